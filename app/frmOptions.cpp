@@ -1,0 +1,171 @@
+#include "app/frmOptions.h"
+
+#include "app/mod_Functions.h"
+#include "gather/BuildReport.h"
+#include "gather/Gatherers.h"
+#include "platform/AppPath.h"
+#include "preview/frmPreview.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr std::array<const char*, frmOptions::kPageCount> kPageHeadings{
+    "Login and select database", "Select report options", "Build report"};
+
+QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+} // namespace
+
+frmOptions::frmOptions(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowTitle(QStringLiteral("Ostwick Catalogix"));
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+
+    m_lbl1 = new QLabel(central);
+    m_lbl1->setObjectName(QStringLiteral("lbl1"));
+    QFont heading = m_lbl1->font();
+    heading.setBold(true);
+    heading.setPointSizeF(heading.pointSizeF() * 1.3);
+    m_lbl1->setFont(heading);
+    layout->addWidget(m_lbl1);
+
+    // The pages are reached through Next and Previous only, which do each page's work.
+    m_wiz = new QTabWidget(central);
+    m_wiz->setObjectName(QStringLiteral("wiz"));
+    m_wiz->tabBar()->hide();
+    m_wiz->addTab(createLoginPage(), QStringLiteral("1"));
+    m_wiz->addTab(createOptionsPage(), QStringLiteral("2"));
+    m_wiz->addTab(createBuildPage(), QStringLiteral("3"));
+    layout->addWidget(m_wiz, 1);
+
+    auto* buttons = new QHBoxLayout();
+    m_btnPrev = makeButton("btnPrev", QStringLiteral("Previous"), central);
+    m_btnNext = makeButton("btnNext", QStringLiteral("Next"), central);
+    m_btnOK = makeButton("btnOK", QStringLiteral("Finish"), central);
+    m_btnCancel = makeButton("btnCancel", QStringLiteral("Cancel"), central);
+    buttons->addStretch(1);
+    for (QPushButton* button : {m_btnPrev, m_btnNext, m_btnOK, m_btnCancel})
+        buttons->addWidget(button);
+    layout->addLayout(buttons);
+    setCentralWidget(central);
+
+    connect(m_wiz, &QTabWidget::currentChanged, this, &frmOptions::pageChanged);
+    connect(m_btnNext, &QPushButton::clicked, this, &frmOptions::btnNext_Click);
+    connect(m_btnPrev, &QPushButton::clicked, this, &frmOptions::btnPrev_Click);
+    connect(m_btnOK, &QPushButton::clicked, this, &frmOptions::BuildReport);
+    connect(m_btnCancel, &QPushButton::clicked, this, &QWidget::close);
+    pageChanged(m_wiz->currentIndex());
+    resize(640, 480);
+}
+
+QWidget* frmOptions::createLoginPage() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("pageLogin"));
+    return page;
+}
+
+QWidget* frmOptions::createOptionsPage() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("pageOptions"));
+    auto* layout = new QVBoxLayout(page);
+    auto* tabs = new QTabWidget(page);
+    tabs->setObjectName(QStringLiteral("tab1"));
+
+    auto* database = new QWidget(tabs);
+    auto* databaseLayout = new QVBoxLayout(database);
+    databaseLayout->addWidget(new QLabel(QStringLiteral("Include for database:"), database));
+    const std::pair<const char*, const char*> boxes[] = {
+        {"chkDBProperties", "Properties"},  {"chkDBOptions", "DB Options"},
+        {"chkFilegroups", "Filegroups"},    {"chkFullText", "Full Text Catalogues"},
+        {"chkTransLog", "Transaction Log"}, {"chkDBPerms", "Permissions"},
+    };
+    for (const auto& [name, caption] : boxes) {
+        auto* box = new QCheckBox(QLatin1String(caption), database);
+        box->setObjectName(QLatin1String(name));
+        databaseLayout->addWidget(box);
+    }
+    databaseLayout->addStretch(1);
+    tabs->addTab(database, QStringLiteral("Database"));
+    for (const char* tab : {"Tables", "Views", "Stored Procedures", "Users", "Roles", "Rules",
+                            "Defaults", "Datatypes", "Functions"})
+        tabs->addTab(new QWidget(tabs), QLatin1String(tab));
+    layout->addWidget(tabs);
+    return page;
+}
+
+QWidget* frmOptions::createBuildPage() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("pageBuild"));
+    auto* layout = new QVBoxLayout(page);
+    auto* text = new QLabel(QStringLiteral("Click Finish to build report."), page);
+    text->setObjectName(QStringLiteral("lblFinish"));
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text);
+    return page;
+}
+
+int frmOptions::currentPage() const {
+    return m_wiz->currentIndex() + 1;
+}
+
+void frmOptions::pageChanged(int index) {
+    const int page = index + 1;
+    m_btnPrev->setEnabled(page != 1);
+    m_btnOK->setEnabled(page == kPageCount);
+    m_lbl1->setText(QLatin1String(kPageHeadings[static_cast<std::size_t>(index)]));
+    if (page == 2)
+        m_btnNext->setEnabled(true);
+    if (page == kPageCount) {
+        m_btnNext->setEnabled(false);
+        m_btnOK->setFocus();
+    }
+}
+
+void frmOptions::btnNext_Click() {
+    if (currentPage() < kPageCount)
+        m_wiz->setCurrentIndex(m_wiz->currentIndex() + 1);
+}
+
+void frmOptions::btnPrev_Click() {
+    if (currentPage() >= 2)
+        m_wiz->setCurrentIndex(m_wiz->currentIndex() - 1);
+}
+
+void frmOptions::BuildReport() {
+    const ReportDataWriter& out = m_writer;
+    const Gatherers gatherers{
+        [&] { GatherDatabase(out); },
+        [&] { GatherTables(out); },
+        [&] { GatherViews(out); },
+        [&] { GatherStoredProcedures(out); },
+        [&] { GatherUsers(out); },
+        [&] { GatherRoles(out); },
+        [&] { GatherRules(out); },
+        [&] { GatherDefaults(out); },
+        [&] { GatherUserDefinedDatatypes(out); },
+        [&] { GatherUserDefinedFunctions(out); },
+    };
+    try {
+        ::BuildReport([]() -> ReportPreview& { return frmPreview::instance(); }, gatherers,
+                      platform::programFolder());
+    } catch (const platform::RuntimeError& error) {
+        // A catalogue or report engine error ends the build: report it and hand the
+        // preview window back to the user.
+        ShowError(error);
+        if (frmPreview* preview = frmPreview::loadedInstance())
+            preview->recoverFromFailedBuild();
+    }
+}

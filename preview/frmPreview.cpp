@@ -1,0 +1,312 @@
+#include "preview/frmPreview.h"
+
+#include "app/mod_Functions.h"
+#include "platform/MousePointer.h"
+#include "platform/PreviewControl.h"
+#include "platform/ReportControl.h"
+#include "preview/PreviewLogic.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+QPointer<frmPreview>& theInstance() {
+    static QPointer<frmPreview> window;
+    return window;
+}
+
+const QStringList kZoomList{QStringLiteral("25%"),  QStringLiteral("50%"),  QStringLiteral("75%"),
+                            QStringLiteral("100%"), QStringLiteral("125%"), QStringLiteral("150%"),
+                            QStringLiteral("175%"), QStringLiteral("200%")};
+} // namespace
+
+frmPreview& frmPreview::instance() {
+    if (theInstance().isNull()) {
+        theInstance() = new frmPreview();
+        theInstance()->Load();
+    }
+    return *theInstance();
+}
+
+frmPreview* frmPreview::loadedInstance() {
+    return theInstance().data();
+}
+
+frmPreview::frmPreview() {
+    setObjectName(QStringLiteral("frmPreview"));
+    setWindowTitle(QStringLiteral("Report Preview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(800, 600);
+
+    m_rep = new platform::ReportControl(this);
+    m_rep->setObjectName(QStringLiteral("rep"));
+    m_pri = new platform::PreviewControl(this);
+    m_pri->setObjectName(QStringLiteral("pri"));
+    setCentralWidget(m_pri);
+
+    QStatusBar* bar = statusBar();
+    m_sb = new QLabel(bar);
+    m_sb->setObjectName(QStringLiteral("sb"));
+    bar->addWidget(m_sb, 1);
+
+    buildCommands();
+
+    connect(m_pri, &platform::PreviewControl::endOfDocument, this, &frmPreview::endOfDocument);
+    connect(m_pri, &platform::PreviewControl::pageChanged, this, &frmPreview::UpdateNavigation);
+    connect(m_pri, &platform::PreviewControl::keyDown, this, &frmPreview::previewKeyDown);
+    connect(m_rep, &platform::ReportControl::progress, this, &frmPreview::progress);
+}
+
+void frmPreview::Load() {
+    platform::setMousePointer(platform::kPointerHourglass);
+    RestoreWindowPosition(*this);
+    show();
+}
+
+void frmPreview::closeEvent(QCloseEvent* event) {
+    SaveWindowPosition(*this);
+    event->accept();
+}
+
+QAction* frmPreview::addTool(const char* id, const QString& caption, const QString& toolTip) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(id));
+    action->setToolTip(toolTip.isEmpty() ? caption : toolTip);
+    const QString key = QLatin1String(id);
+    connect(action, &QAction::triggered, this, [this, key] { toolClick(key); });
+    return action;
+}
+
+void frmPreview::buildCommands() {
+    QAction* pdf = addTool("ID_PDF", QStringLiteral("PDF"), QStringLiteral("Export to pdf file."));
+    QAction* rtf = addTool("ID_RTF", QStringLiteral("RTF"), QStringLiteral("Export to rtf file."));
+    QAction* print = addTool("ID_Print", QStringLiteral("Print"), QStringLiteral("Print report."));
+    QAction* printDialog =
+        addTool("ID_Print...", QStringLiteral("Print..."), QStringLiteral("Printer options."));
+    QAction* exit = addTool("ID_Exit", QStringLiteral("E&xit"), QString());
+    QAction* zoomIn = addTool("ID_ZoomIn", QStringLiteral("Zoom In"), QStringLiteral("Zoom in."));
+    QAction* zoomOut =
+        addTool("ID_ZoomOut", QStringLiteral("Zoom Out"), QStringLiteral("Zoom out."));
+    QAction* wholePage =
+        addTool("ID_WholePage", QStringLiteral("Whole Page"), QStringLiteral("View whole page."));
+    QAction* twoPages =
+        addTool("ID_TwoPages", QStringLiteral("Two Pages"), QStringLiteral("View two pages."));
+    QAction* pageWidth = addTool("ID_PageWidth", QStringLiteral("Page Width"),
+                                 QStringLiteral("Zoom to page width."));
+    QAction* thumbnails =
+        addTool("ID_Thumbnails", QStringLiteral("Thumbnails"), QStringLiteral("View thumbnails."));
+    QAction* first =
+        addTool("ID_First", QStringLiteral("First"), QStringLiteral("Goto first page. (Home)"));
+    QAction* previous = addTool("ID_Previous", QStringLiteral("Previous"),
+                                QStringLiteral("Goto previous page. (Page Up)"));
+    QAction* next =
+        addTool("ID_Next", QStringLiteral("Next"), QStringLiteral("Goto next page. (Page Down)"));
+    QAction* last =
+        addTool("ID_Last", QStringLiteral("Last"), QStringLiteral("Goto last page. (End)"));
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("ID_File"));
+    QMenu* exportMenu = file->addMenu(QStringLiteral("Export"));
+    exportMenu->setObjectName(QStringLiteral("ID_Export"));
+    exportMenu->addAction(pdf);
+    exportMenu->addAction(rtf);
+    file->addSeparator();
+    file->addAction(print);
+    file->addAction(printDialog);
+    file->addSeparator();
+    file->addAction(exit);
+
+    m_zoom = new QComboBox(this);
+    m_zoom->setObjectName(QStringLiteral("ID_Zoom"));
+    m_zoom->setEditable(true);
+    m_zoom->addItems(kZoomList);
+    m_zoom->setCurrentText(QStringLiteral("100%"));
+    connect(m_zoom, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        if (const auto zoom = preview_logic::TypedZoom(text)) {
+            m_pri->setZoom(*zoom);
+            m_pri->setZoomMode(platform::PreviewControl::kZoomPercentage);
+        }
+    });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("ID_View"));
+    view->addAction(zoomIn);
+    view->addAction(zoomOut);
+    view->addSeparator();
+    view->addAction(wholePage);
+    view->addAction(twoPages);
+    view->addAction(pageWidth);
+    view->addAction(thumbnails);
+
+    m_page = new QLineEdit(this);
+    m_page->setObjectName(QStringLiteral("ID_Page"));
+    m_page->setToolTip(QStringLiteral("Current page."));
+    m_page->setMaximumWidth(60);
+    connect(m_page, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (const auto page = preview_logic::TypedPage(text, m_pri->pageCount()))
+            m_pri->setCurrentPage(*page);
+    });
+    m_numPages = new QLabel(QStringLiteral("of 1"), this);
+    m_numPages->setObjectName(QStringLiteral("ID_NumPages"));
+
+    m_tb = addToolBar(QStringLiteral("Report"));
+    m_tb->setObjectName(QStringLiteral("tb"));
+    m_tb->addAction(print);
+    m_tb->addAction(pdf);
+    m_tb->addAction(rtf);
+    m_tb->addSeparator();
+    m_tb->addAction(wholePage);
+    m_tb->addAction(twoPages);
+    m_tb->addAction(pageWidth);
+    m_tb->addAction(thumbnails);
+    m_tb->addSeparator();
+    m_tb->addWidget(m_zoom);
+    m_tb->addAction(zoomIn);
+    m_tb->addAction(zoomOut);
+    m_tb->addSeparator();
+    m_tb->addAction(first);
+    m_tb->addAction(previous);
+    m_tb->addWidget(m_page);
+    m_tb->addWidget(m_numPages);
+    m_tb->addAction(next);
+    m_tb->addAction(last);
+}
+
+void frmPreview::toolClick(const QString& id) {
+    using platform::PreviewControl;
+    if (id == QLatin1String("ID_Exit")) {
+        close();
+    } else if (id == QLatin1String("ID_First")) {
+        m_pri->setCurrentPage(1);
+        UpdateNavigation();
+    } else if (id == QLatin1String("ID_Previous")) {
+        m_pri->setCurrentPage(m_pri->currentPage() - 1);
+        UpdateNavigation();
+    } else if (id == QLatin1String("ID_Next")) {
+        m_pri->setCurrentPage(m_pri->currentPage() + 1);
+        UpdateNavigation();
+    } else if (id == QLatin1String("ID_Last")) {
+        m_pri->setCurrentPage(m_pri->pageCount());
+        UpdateNavigation();
+    } else if (id == QLatin1String("ID_PageWidth")) {
+        m_pri->setZoomMode(PreviewControl::kZoomPageWidth);
+        ShowZoom();
+    } else if (id == QLatin1String("ID_WholePage")) {
+        m_pri->setZoomMode(PreviewControl::kZoomWholePage);
+        ShowZoom();
+    } else if (id == QLatin1String("ID_Thumbnails")) {
+        m_pri->setZoomMode(PreviewControl::kZoomThumbnails);
+    } else if (id == QLatin1String("ID_TwoPages")) {
+        m_pri->setZoomMode(PreviewControl::kZoomTwoPages);
+    } else if (id == QLatin1String("ID_ZoomIn")) {
+        ZoomBy(preview_logic::kZoomStep);
+    } else if (id == QLatin1String("ID_ZoomOut")) {
+        ZoomBy(-preview_logic::kZoomStep);
+    }
+    // Printing and the exports arrive with the report engine.
+}
+
+void frmPreview::UpdateNavigation() {
+    const int page = m_pri->currentPage();
+    const bool atFirst = page == 1;
+    const bool atLast = page == m_pri->pageCount();
+    findChild<QAction*>(QStringLiteral("ID_Previous"))->setEnabled(!atFirst);
+    findChild<QAction*>(QStringLiteral("ID_First"))->setEnabled(!atFirst);
+    findChild<QAction*>(QStringLiteral("ID_Next"))->setEnabled(!atLast);
+    findChild<QAction*>(QStringLiteral("ID_Last"))->setEnabled(!atLast);
+    m_page->setText(QString::number(page));
+}
+
+void frmPreview::ShowZoom() {
+    const QSignalBlocker quiet(m_zoom);
+    m_zoom->setCurrentText(preview_logic::ZoomText(m_pri->zoom()));
+}
+
+void frmPreview::ZoomBy(double step) {
+    const auto zoom = preview_logic::ZoomBy(m_pri->zoom(), step);
+    if (!zoom)
+        return;
+    m_pri->setZoom(*zoom);
+    ShowZoom();
+    m_pri->setZoomMode(platform::PreviewControl::kZoomPercentage);
+}
+
+void frmPreview::previewKeyDown(int keyCode, int /*shift*/) {
+    switch (keyCode) {
+    case 33:
+        m_pri->setCurrentPage(m_pri->currentPage() - 1);
+        break;
+    case 34:
+        m_pri->setCurrentPage(m_pri->currentPage() + 1);
+        break;
+    case 35:
+        m_pri->setCurrentPage(m_pri->pageCount());
+        break;
+    case 36:
+        m_pri->setCurrentPage(1);
+        break;
+    default:
+        return;
+    }
+    UpdateNavigation();
+}
+
+void frmPreview::endOfDocument() {
+    m_numPages->setText(QString::number(m_pri->pageCount()));
+    UpdateNavigation();
+    SetStatus(QStringLiteral("Ready."));
+    m_pri->setEnabled(true);
+    m_tb->setEnabled(true);
+    setEnabled(true);
+    platform::setMousePointer(platform::kPointerDefault);
+}
+
+void frmPreview::progress(int page) {
+    SetStatus((m_exporting ? QStringLiteral("Exporting report....(Page ")
+                           : QStringLiteral("Building report....(Page ")) +
+              QString::number(page) + QLatin1Char(')'));
+}
+
+void frmPreview::SetStatus(const QString& text) {
+    m_sb->setText(text);
+    // The build never returns to the event loop between its steps: paint the text now.
+    if (m_sb->isVisible())
+        m_sb->repaint();
+    emit statusShown(text);
+}
+
+QString frmPreview::statusText() const {
+    return m_sb->text();
+}
+
+void frmPreview::disableForBuild() {
+    m_tb->setEnabled(false);
+    m_pri->setEnabled(false);
+    setEnabled(false);
+}
+
+QString frmPreview::loadedReportName() const {
+    return m_rep->reportName();
+}
+
+void frmPreview::loadReport(const QString& definitionPath, const QString& reportName) {
+    m_rep->load(definitionPath, reportName);
+}
+
+void frmPreview::renderReport() {
+    m_rep->render(*m_pri);
+}
+
+void frmPreview::recoverFromFailedBuild() {
+    SetStatus(QString());
+    m_pri->setEnabled(true);
+    m_tb->setEnabled(true);
+    setEnabled(true);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "gather/BuildReport.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolBar;
+
+namespace platform {
+class PreviewControl;
+class ReportControl;
+} // namespace platform
+
+// The report preview window: one instance for the whole run, created on first use and again
+// after the user has closed it. A build disables it; the end of the rendered document enables
+// it again.
+class frmPreview : public QMainWindow, public ReportPreview {
+    Q_OBJECT
+public:
+    // The window, loaded (place restored, shown, hourglass set) when there is none yet.
+    static frmPreview& instance();
+    // The window if it is loaded, else nullptr.
+    static frmPreview* loadedInstance();
+
+    // ReportPreview
+    void SetStatus(const QString& text) override;
+    void disableForBuild() override;
+    QString loadedReportName() const override;
+    void loadReport(const QString& definitionPath, const QString& reportName) override;
+    void renderReport() override;
+
+    // After a build that ended in an error: the window, its toolbar and preview usable again.
+    void recoverFromFailedBuild();
+
+    QString statusText() const;
+    QToolBar* tb() const { return m_tb; }
+    platform::PreviewControl* pri() const { return m_pri; }
+    platform::ReportControl* rep() const { return m_rep; }
+
+signals:
+    // Every text given to SetStatus, in order.
+    void statusShown(const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    frmPreview();
+    void Load();
+    void buildCommands();
+    QAction* addTool(const char* id, const QString& caption, const QString& toolTip);
+    void toolClick(const QString& id);
+    void UpdateNavigation();
+    void ShowZoom();
+    void ZoomBy(double step);
+    void previewKeyDown(int keyCode, int shift);
+    void endOfDocument();
+    void progress(int page);
+
+    QToolBar* m_tb = nullptr; // Owned by the window.
+    platform::PreviewControl* m_pri = nullptr;
+    platform::ReportControl* m_rep = nullptr;
+    QLabel* m_sb = nullptr;
+    QLineEdit* m_page = nullptr;
+    QLabel* m_numPages = nullptr;
+    QComboBox* m_zoom = nullptr;
+    bool m_exporting = false;
+};

@@ -1,0 +1,20 @@
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QApplication application(argc, argv);
+    // No test may touch the user's own settings or wait on a real message box.
+    QTemporaryDir settings;
+    qputenv(platform::settings::kFolderEnvironmentVariable, QFile::encodeName(settings.path()));
+    platform::RecordingPresenter fallback;
+    platform::setMessagePresenter(&fallback);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,45 @@
+#include "support/TestSupport.h"
+
+#include "platform/AppPath.h"
+#include "platform/MousePointer.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace testing_support {
+
+TempFolder::TempFolder() {
+    m_dir.setAutoRemove(true);
+}
+
+QString TempFolder::writeFile(const QString& relativePath, const QByteArray& bytes) const {
+    const QString path = m_dir.path() + QLatin1Char('/') + relativePath;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+    return path;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ProgramSandbox::ProgramSandbox() {
+    QDir(m_program.path()).mkdir(QStringLiteral("ReportData"));
+    platform::setProgramFolderOverride(m_program.path());
+    platform::settings::setFolderOverride(m_settings.path());
+    m_scope = std::make_unique<platform::ScopedMessagePresenter>(m_messages);
+    platform::setMousePointer(platform::kPointerDefault);
+}
+
+ProgramSandbox::~ProgramSandbox() {
+    m_scope.reset();
+    platform::setProgramFolderOverride(QString());
+    platform::settings::setFolderOverride(QString());
+}
+
+} // namespace testing_support
