@@ -1,23 +1,35 @@
 #include "app/frmOptions.h"
 
+#include "app/frmAbout.h"
 #include "app/mod_Functions.h"
 #include "gather/BuildReport.h"
 #include "gather/Gatherers.h"
 #include "platform/AppPath.h"
+#include "platform/Desktop.h"
+#include "platform/MessageBox.h"
 #include "preview/frmPreview.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr std::array<const char*, frmOptions::kPageCount> kPageHeadings{
     "Login and select database", "Select report options", "Build report"};
+
+// The maker's addresses, used when the settings hold none.
+constexpr const char* kDefaultSupportAddress = "support@catalogix.example.com";
+constexpr const char* kDefaultWebsite = "https://www.catalogix.example.com/";
 
 QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
@@ -31,6 +43,7 @@ frmOptions::frmOptions(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Ostwick Catalogix"));
 
+    createHelpMenu();
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
 
@@ -66,9 +79,78 @@ frmOptions::frmOptions(QWidget* parent) : QMainWindow(parent) {
     connect(m_btnNext, &QPushButton::clicked, this, &frmOptions::btnNext_Click);
     connect(m_btnPrev, &QPushButton::clicked, this, &frmOptions::btnPrev_Click);
     connect(m_btnOK, &QPushButton::clicked, this, &frmOptions::BuildReport);
-    connect(m_btnCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_btnCancel, &QPushButton::clicked, this, &frmOptions::btnCancel_Click);
     pageChanged(m_wiz->currentIndex());
     resize(640, 480);
+}
+
+void frmOptions::createHelpMenu() {
+    auto* tb = new QToolBar(this);
+    tb->setObjectName(QStringLiteral("tb"));
+    tb->setMovable(false);
+    auto* help = new QMenu(QStringLiteral("&Help"), tb);
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    const auto addEntry = [this, help](const char* key, const QString& caption) {
+        QAction* action = help->addAction(caption);
+        action->setObjectName(QLatin1String(key));
+        const QString id = QLatin1String(key);
+        connect(action, &QAction::triggered, this, [this, id] { toolClick(id); });
+    };
+    addEntry("ID_Checkforupdate", QStringLiteral("Check for update..."));
+    help->addSeparator();
+    addEntry("ID_Emailsupport", QStringLiteral("Email support..."));
+    addEntry("ID_Ostwickwebsite", QStringLiteral("Ostwick website..."));
+    help->addSeparator();
+    addEntry("ID_About", QStringLiteral("About..."));
+    auto* button = new QToolButton(tb);
+    button->setObjectName(QStringLiteral("btnHelp"));
+    button->setText(QStringLiteral("&Help"));
+    button->setMenu(help);
+    button->setPopupMode(QToolButton::InstantPopup);
+    tb->addWidget(button);
+    addToolBar(tb);
+}
+
+void frmOptions::toolClick(const QString& key) {
+    if (key == QLatin1String("ID_About")) {
+        frmAbout about(this);
+        about.exec();
+    } else if (key == QLatin1String("ID_Emailsupport")) {
+        EmailSupport();
+    } else if (key == QLatin1String("ID_Ostwickwebsite")) {
+        OpenWebsite();
+    }
+}
+
+void frmOptions::EmailSupport() {
+    QString address = ReadSetting(QStringLiteral("Internet"), QStringLiteral("Support"),
+                                  QLatin1String(kDefaultSupportAddress));
+    if (address.isEmpty())
+        address = QLatin1String(kDefaultSupportAddress);
+    OpenDocument(QStringLiteral("mailto:") + address, platform::desktop::kShowNormal);
+}
+
+void frmOptions::OpenWebsite() {
+    QString address = ReadSetting(QStringLiteral("Internet"), QStringLiteral("Ostwick"),
+                                  QLatin1String(kDefaultWebsite));
+    if (address.isEmpty())
+        address = QLatin1String(kDefaultWebsite);
+    OpenDocument(address, platform::desktop::kShowMaximized);
+}
+
+void frmOptions::InitWizard() {}
+
+void frmOptions::btnCancel_Click() {
+    if (AskQuestion(QStringLiteral("Exit program?"), platform::mb::kYesNo) != platform::mb::kYes)
+        return;
+    close();
+    // End the program at once, with every other window.
+    QApplication::closeAllWindows();
+    QApplication::quit();
+}
+
+void frmOptions::closeEvent(QCloseEvent* event) {
+    event->accept();
 }
 
 QWidget* frmOptions::createLoginPage() {

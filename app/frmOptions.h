@@ -18,15 +18,29 @@ public:
 
     explicit frmOptions(QWidget* parent = nullptr);
 
+    // Prepares the wizard before it is first shown: the server list, then the saved login
+    // (which may log in at once) and the database check boxes.
+    void InitWizard();
+
     // The report build behind Finish.
     void BuildReport();
+
+    // The help menu's entries, by key.
+    void toolClick(const QString& key);
+    void EmailSupport();
+    void OpenWebsite();
 
     // The wizard's current page, 1 to 3.
     int currentPage() const;
 
     const ReportDataWriter& reportWriter() const { return m_writer; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void createHelpMenu();
+    void btnCancel_Click();
     QWidget* createLoginPage();
     QWidget* createOptionsPage();
     QWidget* createBuildPage();

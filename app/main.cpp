@@ -1,4 +1,5 @@
 #include "app/frmOptions.h"
+#include "app/frmSplash.h"
 
 #include <QApplication>
 
@@ -8,6 +9,9 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Ostwick"));
 
     frmOptions wizard;
-    wizard.show();
+    {
+        frmSplash splash;
+        splash.Load(wizard);
+    }
     return QApplication::exec();
 }
