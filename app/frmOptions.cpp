@@ -4,9 +4,13 @@
 #include "app/mod_Functions.h"
 #include "gather/BuildReport.h"
 #include "gather/Gatherers.h"
+#include "options/HierarchySelector.h"
+#include "options/OptionTrees.h"
 #include "platform/AppPath.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBox.h"
+#include "platform/MousePointer.h"
+#include "platform/catalogue/Catalogue.h"
 #include "preview/frmPreview.h"
 
 #include <QApplication>
@@ -80,9 +84,12 @@ frmOptions::frmOptions(QWidget* parent) : QMainWindow(parent) {
     connect(m_btnPrev, &QPushButton::clicked, this, &frmOptions::btnPrev_Click);
     connect(m_btnOK, &QPushButton::clicked, this, &frmOptions::BuildReport);
     connect(m_btnCancel, &QPushButton::clicked, this, &frmOptions::btnCancel_Click);
+    m_btnNext->setEnabled(false); // until a database is chosen
     pageChanged(m_wiz->currentIndex());
     resize(640, 480);
 }
+
+frmOptions::~frmOptions() = default;
 
 void frmOptions::createHelpMenu() {
     auto* tb = new QToolBar(this);
@@ -138,7 +145,11 @@ void frmOptions::OpenWebsite() {
     OpenDocument(address, platform::desktop::kShowMaximized);
 }
 
-void frmOptions::InitWizard() {}
+void frmOptions::InitWizard() {
+    FillServerList();
+    LoadLoginSettings();
+    LoadDatabaseOptions();
+}
 
 void frmOptions::btnCancel_Click() {
     if (AskQuestion(QStringLiteral("Exit program?"), platform::mb::kYesNo) != platform::mb::kYes)
@@ -151,12 +162,6 @@ void frmOptions::btnCancel_Click() {
 
 void frmOptions::closeEvent(QCloseEvent* event) {
     event->accept();
-}
-
-QWidget* frmOptions::createLoginPage() {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("pageLogin"));
-    return page;
 }
 
 QWidget* frmOptions::createOptionsPage() {
@@ -181,9 +186,22 @@ QWidget* frmOptions::createOptionsPage() {
     }
     databaseLayout->addStretch(1);
     tabs->addTab(database, QStringLiteral("Database"));
-    for (const char* tab : {"Tables", "Views", "Stored Procedures", "Users", "Roles", "Rules",
-                            "Defaults", "Datatypes", "Functions"})
-        tabs->addTab(new QWidget(tabs), QLatin1String(tab));
+    const std::pair<const char*, options::OptionTree> trees[] = {
+        {"Tables", options::OptionTree::Tables},
+        {"Views", options::OptionTree::Views},
+        {"Stored Procedures", options::OptionTree::StoredProcedures},
+        {"Users", options::OptionTree::Users},
+        {"Roles", options::OptionTree::Roles},
+        {"Rules", options::OptionTree::Rules},
+        {"Defaults", options::OptionTree::Defaults},
+        {"Datatypes", options::OptionTree::Datatypes},
+        {"Functions", options::OptionTree::Functions},
+    };
+    for (const auto& [caption, tree] : trees) {
+        auto* selector = new options::HierarchySelector(tabs);
+        selector->setObjectName(QLatin1String(options::shapeOf(tree).selector));
+        tabs->addTab(selector, QLatin1String(caption));
+    }
     layout->addWidget(tabs);
     return page;
 }
@@ -197,6 +215,15 @@ QWidget* frmOptions::createBuildPage() {
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
     return page;
+}
+
+DatabaseSections frmOptions::databaseSections() const {
+    const auto value = [this](const char* name) {
+        const QCheckBox* box = findChild<QCheckBox*>(QLatin1String(name));
+        return CheckBoxValue(*box);
+    };
+    return DatabaseSections{value("chkDBProperties"), value("chkDBOptions"), value("chkDBPerms"),
+                            value("chkFilegroups"),   value("chkFullText"),  value("chkTransLog")};
 }
 
 int frmOptions::currentPage() const {
@@ -217,11 +244,37 @@ void frmOptions::pageChanged(int index) {
 }
 
 void frmOptions::btnNext_Click() {
-    if (currentPage() < kPageCount)
+    const int page = currentPage();
+    if (page == 1) {
+        platform::setMousePointer(platform::kPointerHourglass);
+        bool opened = false;
+        try {
+            opened = OpenSelectedDatabase();
+            if (opened) {
+                BuildOptionTrees();
+                LoadOptionTicks();
+            }
+        } catch (const platform::RuntimeError& error) {
+            // The chosen database could not be looked up (dropped since it was listed), or
+            // its catalogue could not be read: report it and stay on this page.
+            opened = false;
+            CurrentDatabase = nullptr;
+            CurrentDatabase2 = nullptr;
+            ShowError(error);
+        }
+        platform::setMousePointer(platform::kPointerDefault);
+        if (!opened)
+            return;
+    } else if (page == 2) {
+        SaveOptionTicks();
+    }
+    if (page < kPageCount)
         m_wiz->setCurrentIndex(m_wiz->currentIndex() + 1);
 }
 
 void frmOptions::btnPrev_Click() {
+    if (currentPage() == 2)
+        SaveOptionTicks();
     if (currentPage() >= 2)
         m_wiz->setCurrentIndex(m_wiz->currentIndex() - 1);
 }
@@ -229,7 +282,7 @@ void frmOptions::btnPrev_Click() {
 void frmOptions::BuildReport() {
     const ReportDataWriter& out = m_writer;
     const Gatherers gatherers{
-        [&] { GatherDatabase(out); },
+        [&] { GatherDatabase(CurrentDatabase, databaseSections(), out); },
         [&] { GatherTables(out); },
         [&] { GatherViews(out); },
         [&] { GatherStoredProcedures(out); },

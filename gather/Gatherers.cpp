@@ -2,10 +2,6 @@
 
 #include "gather/ReportFiles.h"
 
-void GatherDatabase(const ReportDataWriter& out) {
-    WriteSectionHeaders(out, ReportSection::Database);
-}
-
 void GatherTables(const ReportDataWriter& out) {
     WriteSectionHeaders(out, ReportSection::Tables);
 }

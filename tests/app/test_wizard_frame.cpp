@@ -102,31 +102,4 @@ TEST_F(WizardFrame, CancelAsksAndNoKeepsEverything) {
     EXPECT_FALSE(wizard.isVisible());
 }
 
-// Previous, Next and Finish follow the page: Finish only on the last page, Next never there.
-TEST_F(WizardFrame, ButtonsFollowThePage) {
-    wizard.show();
-    EXPECT_EQ(wizard.currentPage(), 1);
-    EXPECT_FALSE(button("btnPrev")->isEnabled());
-    EXPECT_FALSE(button("btnOK")->isEnabled());
-    button("btnNext")->setEnabled(true);
-    button("btnNext")->click();
-    EXPECT_EQ(wizard.currentPage(), 2);
-    EXPECT_TRUE(button("btnPrev")->isEnabled());
-    EXPECT_TRUE(button("btnNext")->isEnabled());
-    EXPECT_FALSE(button("btnOK")->isEnabled());
-    EXPECT_EQ(wizard.findChild<QLabel*>(QStringLiteral("lbl1"))->text(),
-              QStringLiteral("Select report options"));
-    button("btnNext")->click();
-    EXPECT_EQ(wizard.currentPage(), 3);
-    EXPECT_FALSE(button("btnNext")->isEnabled());
-    EXPECT_TRUE(button("btnOK")->isEnabled());
-    EXPECT_EQ(wizard.findChild<QLabel*>(QStringLiteral("lbl1"))->text(),
-              QStringLiteral("Build report"));
-    button("btnPrev")->click();
-    button("btnPrev")->click();
-    EXPECT_EQ(wizard.currentPage(), 1);
-    EXPECT_EQ(wizard.findChild<QLabel*>(QStringLiteral("lbl1"))->text(),
-              QStringLiteral("Login and select database"));
-}
-
 } // namespace

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "gather/Record.h"
+#include "gather/ReportDataWriter.h"
+#include "platform/catalogue/Catalogue.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// Who holds which privilege on a table, view, procedure or function, and what the object
+// depends on and is depended on by. Catalogue errors pass to the caller; lines written stay.
+
+// The name written for a dependency row's object type code; "Unknown" for codes without one.
+QString DependencyObjectType(std::int32_t typeCode);
+
+// Every entry of the object's permission list for the mask: ID|PrivelegeTypeName|Grantee|Granted.
+template <class Object>
+void WriteObjectPermissions(const Object& object, std::int32_t privilegeMask, const char* file,
+                            const ReportDataWriter& out) {
+    const auto permissions = object.permissions(privilegeMask);
+    const int count = permissions.count();
+    for (int position = 1; position <= count; ++position) {
+        const catalogue::Permission& entry = permissions.item(position);
+        Record r;
+        r << object.id() << entry.privilegeName() << entry.grantee() << entry.granted();
+        out.WriteReportData(QLatin1String(file), r.text(), false);
+    }
+}
+
+// The objects that depend on this one ("Child"), then those it depends on ("Parent"):
+// ID|Relationship|ObjectType|Name|Owner.
+template <class Object>
+void WriteObjectDependancies(const Object& object, const char* file, const ReportDataWriter& out) {
+    const std::pair<std::int32_t, QLatin1StringView> queries[] = {
+        {catalogue::mask::kDependents, QLatin1StringView("Child")},
+        {0, QLatin1StringView("Parent")},
+    };
+    for (const auto& [flags, relationship] : queries) {
+        const catalogue::QueryResult rows = object.dependencies(flags);
+        const int count = rows.rows();
+        for (int row = 1; row <= count; ++row) {
+            const QString type = DependencyObjectType(rows.number(row, 1));
+            const QString name = rows.text(row, 2);
+            const QString owner = rows.text(row, 3);
+            Record r;
+            r << object.id() << relationship << type << name << owner;
+            out.WriteReportData(QLatin1String(file), r.text(), false);
+        }
+    }
+}
+
+// The privilege masks the writers pass on unchanged.
+inline constexpr std::int32_t kObjectPermissionMask = 130944;
+inline constexpr std::int32_t kExecutePermissionMask = 16;
+
+inline void WriteTablePermissions(const catalogue::Table& table, const ReportDataWriter& out) {
+    WriteObjectPermissions(table, kObjectPermissionMask, "TablePermissions", out);
+}
+inline void WriteViewPermissions(const catalogue::View& view, const ReportDataWriter& out) {
+    WriteObjectPermissions(view, kObjectPermissionMask, "ViewPermissions", out);
+}
+inline void WriteSPPermissions(const catalogue::StoredProcedure& procedure,
+                               const ReportDataWriter& out) {
+    WriteObjectPermissions(procedure, kExecutePermissionMask, "SPPermissions", out);
+}
+inline void WriteUDFPermissions(const catalogue::Function& function, const ReportDataWriter& out) {
+    WriteObjectPermissions(function, kObjectPermissionMask, "UDFPermissions", out);
+}
+inline void WriteTableDependancies(const catalogue::Table& table, const ReportDataWriter& out) {
+    WriteObjectDependancies(table, "TableDependancies", out);
+}
+inline void WriteViewDependancies(const catalogue::View& view, const ReportDataWriter& out) {
+    WriteObjectDependancies(view, "ViewDependancies", out);
+}
+inline void WriteSPDependancies(const catalogue::StoredProcedure& procedure,
+                                const ReportDataWriter& out) {
+    WriteObjectDependancies(procedure, "SPDependancies", out);
+}
+inline void WriteUDFDependancies(const catalogue::Function& function, const ReportDataWriter& out) {
+    WriteObjectDependancies(function, "UDFDependancies", out);
+}

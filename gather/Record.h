@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/VbConvert.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// One report data record: values appended in header order and joined by "|", formatted as the
+// report data files hold them (whole numbers in decimal, booleans "True"/"False", single-
+// precision numbers in their short general form, text unchanged).
+class Record {
+public:
+    Record& operator<<(const QString& text) {
+        separate();
+        m_text += text;
+        return *this;
+    }
+    Record& operator<<(QLatin1StringView text) {
+        separate();
+        m_text += text;
+        return *this;
+    }
+    Record& operator<<(std::int64_t number) {
+        separate();
+        m_text += QString::number(number);
+        return *this;
+    }
+    Record& operator<<(std::int32_t number) { return *this << static_cast<std::int64_t>(number); }
+    Record& operator<<(bool flag) {
+        return *this << (flag ? QLatin1StringView("True") : QLatin1StringView("False"));
+    }
+    Record& operator<<(float single) { return *this << platform::singleText(single); }
+    // Keeps a literal from turning into a bool.
+    Record& operator<<(const char*) = delete;
+
+    const QString& text() const { return m_text; }
+
+private:
+    void separate() {
+        if (m_fields++ > 0)
+            m_text += QLatin1Char('|');
+    }
+
+    QString m_text;
+    int m_fields = 0;
+};
+
+// "[owner].[name]", the way the report data files write owner-qualified names.
+inline QString QualifiedName(const QString& owner, const QString& name) {
+    return QLatin1Char('[') + owner + QStringLiteral("].[") + name + QLatin1Char(']');
+}
+
+// A size the catalogue gives in megabytes, written in kilobytes with "KB". Sizes are scaled in
+// 64-bit arithmetic, so a size beyond 2 TB is written as it is instead of overflowing.
+inline QString MegabytesAsKb(std::int32_t megabytes) {
+    return QString::number(static_cast<std::int64_t>(megabytes) * 1024) + QStringLiteral("KB");
+}
+
+// A size in kilobytes with "KB".
+inline QString Kb(std::int32_t kilobytes) {
+    return QString::number(kilobytes) + QStringLiteral("KB");
+}
+inline QString Kb(float kilobytes) {
+    return platform::singleText(kilobytes) + QStringLiteral("KB");
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+
+#include <span>
+#include <vector>
+
+namespace options {
+
+class HierarchySelector;
+
+// The nine option trees of the report options page. Each has the same skeleton: a Root
+// heading, an "Options" heading with the kind's options group and its items (and, for tables
+// and views, the column and index choices), then the objects group with the objects of the
+// database, split into user and system objects for tables, views, procedures and functions.
+enum class OptionTree {
+    Tables,
+    Views,
+    StoredProcedures,
+    Users,
+    Roles,
+    Rules,
+    Defaults,
+    Datatypes,
+    Functions
+};
+
+struct KeyCaption {
+    const char* key;
+    const char* caption;
+};
+
+struct OptionTreeShape {
+    const char* selector;    // the selector's object name ("selTables")
+    KeyCaption optionsGroup; // "TableOptions" / "Include for tables"
+    std::span<const KeyCaption> optionItems;
+    bool columnChoices;      // "FieldOptions" with its three choices
+    bool indexChoices;       // "IndexOptions" with its three choices
+    KeyCaption objectsGroup; // "AllTables" / "All tables"
+    KeyCaption userGroup;    // empty key: objects go straight under the objects group
+    KeyCaption systemGroup;
+    bool ownedObjects; // keys "[owner].[name]"; else "[name]"
+};
+
+const OptionTreeShape& shapeOf(OptionTree tree);
+
+// An object of the database as a tree lists it.
+struct TreeObject {
+    QString name;
+    QString owner;
+    bool systemObject = false;
+};
+
+// The key and caption of an object node: "[owner].[name]" and "name (owner)", or "[name]" and
+// "name" for users and roles.
+QString ObjectKey(const OptionTreeShape& shape, const TreeObject& object);
+QString ObjectCaption(const OptionTreeShape& shape, const TreeObject& object);
+
+// Rebuilds the selector from scratch with the tree's skeleton and the objects, in the order
+// given (user objects before system objects in split trees).
+void BuildOptionTree(HierarchySelector& selector, OptionTree tree,
+                     const std::vector<TreeObject>& objects);
+
+// Owner and name from an object node's key: the owner is the text between the leading "[" and
+// the first "]", the name what follows "].[" less the final "]". Keys of users and roles ("[x]")
+// give an empty owner and the name between the brackets.
+struct ObjectName {
+    QString owner;
+    QString name;
+};
+ObjectName SplitObjectKey(const QString& key, bool owned);
+
+// Whether a node key names an object (object keys, and only they, begin with "[").
+inline bool IsObjectKey(const QString& key) {
+    return key.startsWith(QLatin1Char('['));
+}
+
+} // namespace options

@@ -1,0 +1,774 @@
+#pragma once
+
+// The catalogue object model: servers, databases and every object in them, as the login page,
+// the option trees and the gatherers read them. The model is filled from catalogue snapshots
+// (docs/snapshots.md) and is read-only once loaded.
+//
+// Conventions of every call:
+// - Values are reads: each call may fail with a platform::RuntimeError, exactly where the
+//   snapshot marks the read as failing, every time it is made.
+// - Collections and lists enumerate in catalogue order; item(n) counts from 1.
+// - The objects returned by reference live as long as the Server (or the Application) they
+//   were reached from; lists and query results are cheap views that may be copied.
+
+#include "platform/RuntimeError.h"
+
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace catalogue {
+
+// Error numbers the catalogue raises (32-bit signed, as the program reports them).
+namespace err {
+// Connect to a name no snapshot describes; a definition text that cannot be retrieved.
+inline constexpr int kServerNotFound = -2147221504;
+inline constexpr int kTextUnavailable = -2147221504;
+// Connect with integrated security to a server that refuses it.
+inline constexpr int kNotTrusted = -2147203052;
+// Connect with an unknown login or a wrong password.
+inline constexpr int kLoginFailed = -2147203048;
+// Lookup by name (and owner) finds nothing, or the object was dropped since it was listed.
+inline constexpr int kNameNotFound = -2147199728;
+// A read the catalogue cannot answer.
+inline constexpr int kUnreadable = -2147199712;
+// A snapshot that cannot be loaded.
+inline constexpr int kBadSnapshot = -2147199488;
+// A position outside 1 to the count of a list.
+inline constexpr int kSubscriptOutOfRange = 9;
+} // namespace err
+
+// Privilege masks the callers pass to permission lists.
+namespace mask {
+inline constexpr std::int32_t kObjectPrivileges = 63;
+inline constexpr std::int32_t kExecute = 16;
+inline constexpr std::int32_t kStatementPrivileges = 130944;
+// The kinds of owned objects the user writer asks for.
+inline constexpr std::int32_t kOwnedObjectKinds = 4607;
+// Dependency query flag: objects that depend on this one ("Child"); without it the objects
+// this one depends on ("Parent").
+inline constexpr std::int32_t kDependents = 262144;
+} // namespace mask
+
+class Application;
+class Server;
+class Database;
+class Database2;
+class DatabaseOptions;
+class Permission;
+class Filegroup;
+class DataFile;
+class FullTextCatalogue;
+class TransactionLog;
+class LogFile;
+class SchemaObject;
+class Table;
+class Column;
+class Index;
+class Key;
+class Check;
+class Trigger;
+class View;
+class StoredProcedure;
+class Function;
+class User;
+class OwnedObject;
+class Role;
+class RuleOrDefault;
+class UserDefinedDatatype;
+using Rule = RuleOrDefault;
+using Default = RuleOrDefault;
+
+namespace detail {
+class NodeBase;
+class NameIndex;
+class Query;
+struct Access;
+// Raises the error of a failing list position when `owner` marks that position of `list`.
+void checkListPosition(const NodeBase* owner, QLatin1StringView list, int position);
+[[noreturn]] void throwOutOfRange(int position, int count);
+// The position (0-based) of the named object, or the lookup error of the collection.
+int lookup(const NameIndex& index, const QString& name, const QString* owner);
+} // namespace detail
+
+// A counted list of catalogue objects: enumeration in catalogue order, items by position.
+template <class T> class ObjectList {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T*;
+        using reference = const T&;
+
+        iterator() = default;
+        const T& operator*() const { return m_list->at(m_index); }
+        const T* operator->() const { return &m_list->at(m_index); }
+        iterator& operator++() {
+            ++m_index;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator before = *this;
+            ++m_index;
+            return before;
+        }
+        bool operator==(const iterator& other) const { return m_index == other.m_index; }
+
+    private:
+        friend class ObjectList;
+        iterator(const ObjectList* list, int index) : m_list(list), m_index(index) {}
+        const ObjectList* m_list = nullptr;
+        int m_index = 0;
+    };
+
+    ObjectList() = default;
+
+    int count() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    // The item at `position`, 1 to count().
+    const T& item(int position) const {
+        if (position < 1 || position > m_count)
+            detail::throwOutOfRange(position, m_count);
+        return at(position - 1);
+    }
+    iterator begin() const { return iterator(this, 0); }
+    iterator end() const { return iterator(this, m_count); }
+
+protected:
+    friend struct detail::Access;
+    const T& at(int index) const {
+        if (m_faults != nullptr)
+            detail::checkListPosition(m_faults, m_list, index + 1);
+        return *m_items[index];
+    }
+
+    const T* const* m_items = nullptr;
+    int m_count = 0;
+    // The object whose markers name positions of this list; null when none does.
+    const detail::NodeBase* m_faults = nullptr;
+    QLatin1StringView m_list;
+    // Keeps a list computed for this call (a filtered or derived list) alive.
+    std::shared_ptr<const std::vector<const T*>> m_storage;
+};
+
+// A collection that can also be searched by name (and owner), exactly.
+template <class T> class Collection : public ObjectList<T> {
+public:
+    using ObjectList<T>::item;
+    // By name, for collections of objects without an owner (databases need the owner too).
+    const T& item(const QString& name) const {
+        return *this->m_items[detail::lookup(*m_index, name, nullptr)];
+    }
+    const T& item(const QString& name, const QString& owner) const {
+        return *this->m_items[detail::lookup(*m_index, name, &owner)];
+    }
+
+private:
+    friend struct detail::Access;
+    const detail::NameIndex* m_index = nullptr;
+};
+
+// A counted list of texts (names of columns, roles, servers), items by position.
+class TextList {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = QString;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const QString*;
+        using reference = const QString&;
+
+        iterator() = default;
+        const QString& operator*() const { return m_list->at(m_index); }
+        iterator& operator++() {
+            ++m_index;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator before = *this;
+            ++m_index;
+            return before;
+        }
+        bool operator==(const iterator& other) const { return m_index == other.m_index; }
+
+    private:
+        friend class TextList;
+        iterator(const TextList* list, int index) : m_list(list), m_index(index) {}
+        const TextList* m_list = nullptr;
+        int m_index = 0;
+    };
+
+    TextList() = default;
+
+    int count() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    const QString& item(int position) const {
+        if (position < 1 || position > m_count)
+            detail::throwOutOfRange(position, m_count);
+        return at(position - 1);
+    }
+    iterator begin() const { return iterator(this, 0); }
+    iterator end() const { return iterator(this, m_count); }
+
+private:
+    friend struct detail::Access;
+    const QString& at(int index) const {
+        if (m_faults != nullptr)
+            detail::checkListPosition(m_faults, m_list, index + 1);
+        return m_items[index];
+    }
+
+    const QString* m_items = nullptr;
+    int m_count = 0;
+    const detail::NodeBase* m_faults = nullptr;
+    QLatin1StringView m_list;
+    std::shared_ptr<const std::vector<QString>> m_storage;
+};
+
+// The answer of a catalogue query: rows and columns counted from 1; each cell read as text or
+// as a whole number.
+class QueryResult {
+public:
+    QueryResult() = default;
+    int rows() const;
+    int columns() const;
+    QString text(int row, int column) const;
+    // A whole-number cell; a text cell raises error 13 (type mismatch).
+    std::int32_t number(int row, int column) const;
+
+private:
+    friend struct detail::Access;
+    std::shared_ptr<const detail::Query> d;
+};
+
+// --- The application object and servers --------------------------------------------------------
+
+// Creates the application object: it loads every snapshot of the program's Servers/ folder,
+// then of the user's (userServersFolder()), each folder's files "*.json" in name order.
+// A snapshot that cannot be loaded is skipped and recorded in loadErrors().
+std::unique_ptr<Application> CreateApplication();
+
+// The per-user folder of snapshots: $CATALOGIX_USER_SERVERS_DIR when set, else the XDG data
+// folder + "/Ostwick Catalogix/Servers/" (ending in the folder separator).
+QString userServersFolder();
+// Redirects userServersFolder() (tests); an empty text restores the default.
+void setUserServersFolderOverride(const QString& folder);
+
+class Application {
+public:
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The servers visible on the network: every loaded snapshot's listing, in load order.
+    TextList listAvailableServers() const;
+    // A new, unconnected server object.
+    std::unique_ptr<Server> createServer() const;
+
+    // Loads one more snapshot (after those loaded so far). On failure it raises error
+    // err::kBadSnapshot and nothing of the file is kept.
+    void loadSnapshotFile(const QString& path);
+    void loadSnapshotData(const QByteArray& bytes, const QString& displayName);
+
+    // The snapshots of the server folders that could not be loaded (error err::kBadSnapshot
+    // each, naming its file), in the order they were met.
+    const std::vector<platform::RuntimeError>& loadErrors() const;
+
+private:
+    friend std::unique_ptr<Application> CreateApplication();
+    friend struct detail::Access;
+    struct Private;
+    explicit Application(std::unique_ptr<Private> p);
+    std::unique_ptr<Private> d;
+};
+
+class Server {
+public:
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Whether connect() uses integrated security (on) or the login and password (off).
+    void setIntegratedSecurity(bool on);
+    bool integratedSecurity() const;
+    // Connects to the server of that name (ASCII case ignored) among the loaded snapshots, or
+    // to the snapshot file the name is a path of (a name with a "/" naming an existing file).
+    // A failed connect leaves the server unconnected.
+    void connect(const QString& serverName, const QString& login = {},
+                 const QString& password = {});
+    bool isConnected() const;
+
+    // The rest needs a connected server (error 5 otherwise).
+    QString name() const;
+    std::int32_t versionMajor() const;
+    std::int32_t versionMinor() const;
+    Collection<Database> databases() const;
+
+private:
+    friend class Application;
+    struct Private;
+    explicit Server(std::unique_ptr<Private> p);
+    std::unique_ptr<Private> d;
+};
+
+// --- Database and its parts -------------------------------------------------------------------
+
+class Database {
+public:
+    std::int32_t id() const;
+    QString name() const;
+    QString owner() const;
+    std::int32_t compatibilityLevel() const;
+    QString createDate() const;
+    float dataSpaceUsageKb() const;
+    float indexSpaceUsageKb() const;
+    bool isFullTextEnabled() const;
+    QString primaryFilePath() const;
+    std::int32_t sizeMb() const;
+    std::int32_t spaceAvailableKb() const;
+    bool systemObject() const;
+    const DatabaseOptions& options() const;
+    // Database-wide (statement) entries with a privilege bit in common with the mask.
+    ObjectList<Permission> permissions(std::int32_t privilegeMask) const;
+    ObjectList<Filegroup> filegroups() const;
+    ObjectList<FullTextCatalogue> fullTextCatalogues() const;
+    const TransactionLog& transactionLog() const;
+    Collection<Table> tables() const;
+    Collection<View> views() const;
+    Collection<StoredProcedure> storedProcedures() const;
+    Collection<User> users() const;
+    Collection<Role> roles() const;
+    Collection<Rule> rules() const;
+    Collection<Default> defaults() const;
+    Collection<UserDefinedDatatype> userDefinedDatatypes() const;
+    // The second database interface, which offers user-defined functions; null on servers of
+    // major version 7 or less.
+    const Database2* database2() const;
+
+protected:
+    Database() = default;
+    ~Database() = default;
+};
+
+class Database2 {
+public:
+    Collection<Function> functions() const;
+
+protected:
+    Database2() = default;
+    ~Database2() = default;
+};
+
+class DatabaseOptions {
+public:
+    bool assignmentDiag() const;
+    bool autoClose() const;
+    bool autoCreateStat() const;
+    bool autoShrink() const;
+    bool autoUpdateStat() const;
+    bool columnsNullByDefault() const;
+    bool compareNull() const;
+    bool concatNullYieldsNull() const;
+    bool cursorCloseOnCommit() const;
+    bool dboUseOnly() const;
+    bool defaultCursor() const;
+    bool quotedIdentifier() const;
+    bool readOnly() const;
+    bool recursiveTriggers() const;
+    bool selectIntoBulkCopy() const;
+    bool singleUser() const;
+    bool tornPageDetection() const;
+    bool truncateLogOnCheckpoint() const;
+
+protected:
+    DatabaseOptions() = default;
+    ~DatabaseOptions() = default;
+};
+
+// One entry of a permission list. For an object's entries, the object fields answer the object
+// the entry is stored with; for database-wide entries, the entry's own object fields.
+class Permission {
+public:
+    std::int32_t privilege() const;
+    QString privilegeName() const;
+    QString grantee() const;
+    bool granted() const;
+    QString objectTypeName() const;
+    QString objectName() const;
+    QString objectOwner() const;
+
+protected:
+    Permission() = default;
+    ~Permission() = default;
+};
+
+class Filegroup {
+public:
+    std::int32_t id() const;
+    QString name() const;
+    bool isDefault() const;
+    bool readOnly() const;
+    std::int32_t sizeMb() const;
+    ObjectList<DataFile> files() const;
+
+protected:
+    Filegroup() = default;
+    ~Filegroup() = default;
+};
+
+class DataFile {
+public:
+    std::int32_t id() const;
+    QString name() const;
+    QString physicalName() const;
+    bool primaryFile() const;
+    float sizeKb() const;
+    std::int32_t spaceAvailableMb() const;
+    std::int32_t maximumSizeMb() const;
+    std::int32_t growthType() const;
+    std::int32_t growth() const;
+    float growthKb() const;
+
+protected:
+    DataFile() = default;
+    ~DataFile() = default;
+};
+
+class FullTextCatalogue {
+public:
+    std::int32_t id() const;
+    QString name() const;
+    std::int32_t errorLogSize() const;
+    std::int32_t fullTextIndexSize() const;
+    bool hasFullTextIndexedTables() const;
+    std::int32_t itemCount() const;
+    QString populateCompletionDate() const;
+    QString rootPath() const;
+    std::int32_t uniqueKeyCount() const;
+
+protected:
+    FullTextCatalogue() = default;
+    ~FullTextCatalogue() = default;
+};
+
+class TransactionLog {
+public:
+    QString createDate() const;
+    QString lastBackup() const;
+    std::int32_t sizeMb() const;
+    // The allocated-space query: answers for the database's own name only.
+    std::int32_t spaceAllocatedKb(const QString& databaseName) const;
+    std::int32_t spaceAvailableKb() const;
+    ObjectList<LogFile> logFiles() const;
+
+protected:
+    TransactionLog() = default;
+    ~TransactionLog() = default;
+};
+
+class LogFile {
+public:
+    std::int32_t id() const;
+    QString name() const;
+    QString physicalName() const;
+    float sizeKb() const;
+    std::int32_t maximumSizeMb() const;
+    std::int32_t growthType() const;
+    std::int32_t growth() const;
+    float growthKb() const;
+
+protected:
+    LogFile() = default;
+    ~LogFile() = default;
+};
+
+// --- Objects owned by a user ---------------------------------------------------------------------
+
+// What tables, views, procedures, functions, rules, defaults and datatypes have in common.
+class SchemaObject {
+public:
+    virtual std::int32_t id() const = 0;
+    virtual QString name() const = 0;
+    virtual QString owner() const = 0;
+
+protected:
+    SchemaObject() = default;
+    virtual ~SchemaObject() = default;
+};
+
+class Table : public SchemaObject {
+public:
+    std::int32_t id() const override;
+    QString name() const override;
+    QString owner() const override;
+    bool systemObject() const;
+    QString createDate() const;
+    std::int32_t dataSpaceUsedKb() const;
+    QString filegroup() const;
+    QString fullTextCatalogue() const;
+    bool fullTextIndex() const;
+    bool fullTextIndexActive() const;
+    std::int32_t fullTextKeyColumn() const;
+    bool hasClusteredIndex() const;
+    bool hasIndex() const;
+    std::int32_t indexSpaceUsedKb() const;
+    std::int32_t rows() const;
+    QString textFileGroup() const;
+    QString uniqueIndexForFullText() const;
+    ObjectList<Column> columns() const;
+    ObjectList<Index> indexes() const;
+    Collection<Key> keys() const;
+    ObjectList<Check> checks() const;
+    ObjectList<Trigger> triggers() const;
+    // Object entries; a mask without object-privilege bits asks for all of them.
+    ObjectList<Permission> permissions(std::int32_t privilegeMask) const;
+    // Rows (type code, name, owner): dependents with mask::kDependents, else dependsOn.
+    QueryResult dependencies(std::int32_t flags) const;
+    // The primary key, or null when the table has none.
+    const Key* primaryKey() const;
+    // The foreign keys of this database that refer to this table, its own included:
+    // rows ("[owner].[name]" of the holding table, key name).
+    QueryResult referencingKeys() const;
+};
+
+// A column of a table or of a view.
+class Column {
+public:
+    std::int32_t id() const;
+    QString name() const;
+    QString datatype() const;
+    std::int32_t length() const;
+    bool allowNulls() const;
+    bool ansiPaddingStatus() const;
+    QString computedText() const;
+    // The bound default's name and owner (read "default").
+    QString defaultName() const;
+    QString defaultOwner() const;
+    bool fullTextIndex() const;
+    bool identity() const;
+    std::int32_t identityIncrement() const;
+    std::int32_t identitySeed() const;
+    bool inPrimaryKey() const;
+    bool isComputed() const;
+    bool isRowGuidCol() const;
+    bool notForRepl() const;
+    std::int32_t numericPrecision() const;
+    std::int32_t numericScale() const;
+    QString physicalDatatype() const;
+    QString rule() const;
+    QString ruleOwner() const;
+    // The table (or view) holding the column.
+    const SchemaObject& parent() const;
+
+protected:
+    Column() = default;
+    ~Column() = default;
+};
+
+class Index {
+public:
+    std::int32_t id() const;
+    QString name() const;
+    // The indexed columns of the table, in index order.
+    ObjectList<Column> columns() const;
+    std::int32_t type() const;
+    QString filegroup() const;
+    std::int32_t fillFactor() const;
+    bool isFullTextKey() const;
+    std::int32_t spaceUsedKb() const;
+
+protected:
+    Index() = default;
+    ~Index() = default;
+};
+
+class Key {
+public:
+    QString name() const;
+    // 1 primary, 2 unique, 3 foreign.
+    std::int32_t type() const;
+    TextList keyColumns() const;
+    // "[owner].[name]" of the referenced table; empty for primary and unique keys.
+    QString referencedTable() const;
+    TextList referencedColumns() const;
+    bool checked() const;
+
+protected:
+    Key() = default;
+    ~Key() = default;
+};
+
+class Check {
+public:
+    QString name() const;
+    bool enabled() const;
+    QString text() const;
+
+protected:
+    Check() = default;
+    ~Check() = default;
+};
+
+class Trigger {
+public:
+    QString name() const;
+    QString owner() const;
+    bool ansiNullsStatus() const;
+    QString createDate() const;
+    bool enabled() const;
+    bool quotedIdentifierStatus() const;
+    bool systemObject() const;
+    QString text() const;
+    std::int32_t type() const;
+
+protected:
+    Trigger() = default;
+    ~Trigger() = default;
+};
+
+class View : public SchemaObject {
+public:
+    std::int32_t id() const override;
+    QString name() const override;
+    QString owner() const override;
+    bool systemObject() const;
+    bool ansiNullsStatus() const;
+    QString createDate() const;
+    bool quotedIdentifierStatus() const;
+    QString text() const;
+    ObjectList<Column> columns() const;
+    ObjectList<Permission> permissions(std::int32_t privilegeMask) const;
+    QueryResult dependencies(std::int32_t flags) const;
+};
+
+class StoredProcedure : public SchemaObject {
+public:
+    std::int32_t id() const override;
+    QString name() const override;
+    QString owner() const override;
+    bool systemObject() const;
+    bool ansiNullsStatus() const;
+    QString createDate() const;
+    bool quotedIdentifierStatus() const;
+    bool startup() const;
+    std::int32_t type() const;
+    QString text() const;
+    ObjectList<Permission> permissions(std::int32_t privilegeMask) const;
+    QueryResult dependencies(std::int32_t flags) const;
+};
+
+class Function : public SchemaObject {
+public:
+    std::int32_t id() const override;
+    QString name() const override;
+    QString owner() const override;
+    bool systemObject() const;
+    bool ansiNullsStatus() const;
+    QString createDate() const;
+    bool encrypted() const;
+    bool isDeterministic() const;
+    bool isSchemaBound() const;
+    bool quotedIdentifierStatus() const;
+    std::int32_t type() const;
+    QString text() const;
+    // Rows (name, datatype, length).
+    QueryResult parameters() const;
+    QueryResult outputs() const;
+    ObjectList<Permission> permissions(std::int32_t privilegeMask) const;
+    QueryResult dependencies(std::int32_t flags) const;
+};
+
+class User {
+public:
+    std::int32_t id() const;
+    QString name() const;
+    bool hasDbAccess() const;
+    QString login() const;
+    bool systemObject() const;
+    // The owned objects whose type code has a bit in common with the kind mask, in catalogue
+    // order (the sort code does not change it).
+    ObjectList<OwnedObject> ownedObjects(std::int32_t kindMask, std::int32_t sortCode = 1) const;
+    // Database-wide entries granted or denied to this user.
+    ObjectList<Permission> databasePermissions(std::int32_t privilegeMask) const;
+    // Entries of tables, views, procedures and functions (in that order) for this user.
+    ObjectList<Permission> objectPermissions(std::int32_t privilegeMask) const;
+    // The roles whose members name this user, in role order.
+    TextList roles() const;
+
+protected:
+    User() = default;
+    ~User() = default;
+};
+
+class OwnedObject {
+public:
+    std::int32_t type() const;
+    QString typeName() const;
+    QString name() const;
+    QString createDate() const;
+
+protected:
+    OwnedObject() = default;
+    ~OwnedObject() = default;
+};
+
+class Role {
+public:
+    QString name() const;
+    bool appRole() const;
+    bool isFixedRole() const;
+    // One text column: the members as the catalogue lists them.
+    QueryResult members() const;
+    // One text column: the built-in permissions.
+    QueryResult fixedPermissions() const;
+    ObjectList<Permission> databasePermissions(std::int32_t privilegeMask) const;
+    ObjectList<Permission> objectPermissions(std::int32_t privilegeMask) const;
+
+protected:
+    Role() = default;
+    ~Role() = default;
+};
+
+class RuleOrDefault : public SchemaObject {
+public:
+    std::int32_t id() const override;
+    QString name() const override;
+    QString owner() const override;
+    QString createDate() const;
+    QString text() const;
+    // The table columns bound to it (each answers its table as parent()).
+    ObjectList<Column> boundColumns() const;
+    ObjectList<UserDefinedDatatype> boundDatatypes() const;
+};
+
+class UserDefinedDatatype : public SchemaObject {
+public:
+    std::int32_t id() const override;
+    QString name() const override;
+    QString owner() const override;
+    bool allowIdentity() const;
+    bool allowNulls() const;
+    QString baseType() const;
+    QString defaultName() const;
+    QString defaultOwner() const;
+    bool isVariableLength() const;
+    std::int32_t length() const;
+    std::int32_t maxSize() const;
+    std::int32_t numericPrecision() const;
+    std::int32_t numericScale() const;
+    QString rule() const;
+    QString ruleOwner() const;
+    // The table columns whose datatype is this one.
+    ObjectList<Column> boundColumns() const;
+};
+
+} // namespace catalogue

@@ -1,0 +1,21 @@
+#pragma once
+
+// Internal: turns the bytes of a catalogue snapshot into a loaded Snapshot, or raises error
+// err::kBadSnapshot with "Catalogue snapshot 'FILE': PATH: PROBLEM".
+
+#include "platform/catalogue/Nodes.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace catalogue::detail {
+
+// Larger files are refused before they are read.
+inline constexpr qint64 kMaxSnapshotBytes = qint64(256) * 1024 * 1024;
+
+std::unique_ptr<Snapshot> loadSnapshotData(const QByteArray& bytes, const QString& displayName);
+std::unique_ptr<Snapshot> loadSnapshotFile(const QString& path);
+
+} // namespace catalogue::detail

@@ -1,0 +1,277 @@
+#include "app/frmOptions.h"
+#include "app/mod_Functions.h"
+#include "options/HierarchySelector.h"
+#include "platform/MousePointer.h"
+#include "platform/SystemInfo.h"
+#include "platform/catalogue/Catalogue.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The wizard with the fixture servers in the program's Servers/ folder.
+class LoginPage : public ::testing::Test {
+protected:
+    LoginPage() {
+        QDir(sandbox.programFolder()).mkdir(QStringLiteral("Servers"));
+        copy("wizard-servers.json");
+        copy("wizard-old-server.json");
+        catalogue::setUserServersFolderOverride(sandbox.programFolder() +
+                                                QStringLiteral("/NoUserServers/"));
+    }
+    ~LoginPage() override { catalogue::setUserServersFolderOverride(QString()); }
+
+    void copy(const char* name) {
+        QFile::copy(QStringLiteral(TEST_FIXTURES) + QLatin1String(name),
+                    sandbox.programFolder() + QStringLiteral("/Servers/") + QLatin1String(name));
+    }
+    template <class T> T* child(const char* name) {
+        T* found = wizard->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    // Logs in to a server, with integrated security or with a SQL login.
+    void login(const QString& server, const QString& user = {}, const QString& password = {}) {
+        child<QComboBox>("cmbServer")->setEditText(server);
+        if (user.isEmpty()) {
+            child<QRadioButton>("optNT")->setChecked(true);
+        } else {
+            child<QRadioButton>("optSQL")->setChecked(true);
+            child<QLineEdit>("txtLogin")->setText(user);
+            child<QLineEdit>("txtPassword")->setText(password);
+        }
+        child<QPushButton>("btnLogin")->click();
+    }
+    QStringList databaseEntries() {
+        QStringList entries;
+        QComboBox* list = child<QComboBox>("cmbDB");
+        for (int i = 0; i < list->count(); ++i)
+            entries << list->itemText(i);
+        return entries;
+    }
+    QStringList messageTexts() {
+        QStringList texts;
+        for (const auto& m : sandbox.messages().messages())
+            texts << m.text;
+        return texts;
+    }
+    void chooseDatabase(const QString& entry) {
+        QComboBox* list = child<QComboBox>("cmbDB");
+        list->setCurrentIndex(list->findText(entry));
+        wizard->cmbDB_Click();
+    }
+
+    testing_support::ProgramSandbox sandbox;
+    std::unique_ptr<frmOptions> wizard = std::make_unique<frmOptions>();
+};
+
+// This computer first, then the network listing without an exact repeat of this computer.
+TEST_F(LoginPage, ServerListStartsWithThisComputer) {
+    const QString self = LocalComputerName();
+    testing_support::TempFolder extra;
+    const QString listing =
+        QStringLiteral(
+            R"({"format":"catalogix-catalogue-snapshot","version":1,
+        "visibleServers":["%1","%2","ELSEWHERE"],"server":{"name":"X","versionMajor":8}})")
+            .arg(self, self.toLower() == self ? self.toUpper() : self.toLower());
+    QFile file(sandbox.programFolder() + QStringLiteral("/Servers/0-listing.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(listing.toUtf8());
+    file.close();
+
+    wizard->FillServerList();
+    QComboBox* servers = child<QComboBox>("cmbServer");
+    QStringList entries;
+    for (int i = 0; i < servers->count(); ++i)
+        entries << servers->itemText(i);
+    EXPECT_EQ(entries, (QStringList{self, self.toLower() == self ? self.toUpper() : self.toLower(),
+                                    QStringLiteral("ELSEWHERE"), QStringLiteral("OLDPIER"),
+                                    QStringLiteral("DOCKSIDE"), QStringLiteral("GHOST")}));
+}
+
+// Integrated security greys the login fields; a SQL login enables them.
+TEST_F(LoginPage, SecurityChoiceGreysTheLoginFields) {
+    child<QRadioButton>("optNT")->click();
+    EXPECT_FALSE(child<QLineEdit>("txtLogin")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>("txtPassword")->palette().color(QPalette::Base),
+              QColor(0xE0, 0xE0, 0xE0));
+    child<QRadioButton>("optSQL")->click();
+    EXPECT_TRUE(child<QLineEdit>("txtLogin")->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>("txtPassword")->isEnabled());
+    EXPECT_NE(child<QLineEdit>("txtPassword")->palette().color(QPalette::Base),
+              QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(child<QLineEdit>("txtPassword")->echoMode(), QLineEdit::Password);
+}
+
+// A login lists the databases as "name (owner)"; Next waits for a choice.
+TEST_F(LoginPage, LoginListsTheDatabases) {
+    login(QStringLiteral("dockside"));
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(u'\n').toStdString();
+    ASSERT_NE(wizard->CurrentServer, nullptr);
+    EXPECT_EQ(databaseEntries(),
+              (QStringList{QStringLiteral("master (sa)"), QStringLiteral("Stock (old) (dbo)"),
+                           QStringLiteral("Gone (dbo)")}));
+    EXPECT_TRUE(child<QComboBox>("cmbDB")->isEnabled());
+    EXPECT_TRUE(child<QLabel>("lblDB")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("btnNext")->isEnabled());
+    EXPECT_EQ(platform::mousePointer(), platform::kPointerDefault);
+    chooseDatabase(QStringLiteral("master (sa)"));
+    EXPECT_TRUE(child<QPushButton>("btnNext")->isEnabled());
+}
+
+// Each failed login ends in its message, an empty disabled list and no server.
+TEST_F(LoginPage, FailedLoginsLeaveNoConnection) {
+    const struct {
+        const char* name;
+        const char* server;
+        const char* user;
+        const char* password;
+        const char* message;
+    } cases[] = {
+        {"unknown server", "NOWHERE", "", "",
+         "Cannot find server.\r\n\r\nPlease ensure server is running."},
+        {"listed but not described", "GHOST", "", "",
+         "Cannot find server.\r\n\r\nPlease ensure server is running."},
+        {"wrong password", "DOCKSIDE", "sa", "anchor!1",
+         "Error -2147203048\r\n\r\nLogin failed for user 'sa'."},
+        {"integrated refused", "OLDPIER", "", "",
+         "Error -2147203052\r\n\r\nLogin failed for user '(null)'. Reason: Not associated with a "
+         "trusted connection."},
+    };
+    for (const auto& c : cases) {
+        login(QStringLiteral("DOCKSIDE"));
+        ASSERT_EQ(databaseEntries().size(), 3) << c.name;
+        sandbox.messages().clear();
+        platform::setMousePointer(platform::kPointerHourglass);
+        login(QLatin1String(c.server), QLatin1String(c.user), QLatin1String(c.password));
+        EXPECT_EQ(messageTexts(), QStringList{QLatin1String(c.message)}) << c.name;
+        EXPECT_EQ(wizard->CurrentServer, nullptr) << c.name;
+        EXPECT_TRUE(databaseEntries().isEmpty()) << c.name;
+        EXPECT_FALSE(child<QComboBox>("cmbDB")->isEnabled()) << c.name;
+        EXPECT_EQ(platform::mousePointer(), platform::kPointerDefault) << c.name;
+    }
+}
+
+// An older server: the notice, the databases all the same, and no function interface.
+TEST_F(LoginPage, OlderServerIsAcceptedWithoutFunctions) {
+    // SQL login names ignore letter case.
+    login(QStringLiteral("OLDPIER"), QStringLiteral("SA"), QString());
+    ASSERT_EQ(messageTexts().size(), 1);
+    EXPECT_EQ(
+        messageTexts()[0],
+        QStringLiteral(
+            "This version of Catalogix is only\r\nintended for use with the 2000 version of "
+            "\r\nMSDE/SQL Server. The server you have connected to is\r\nan earlier version."));
+    EXPECT_EQ(sandbox.messages().messages()[0].icon, platform::mb::kInformation);
+    EXPECT_EQ(databaseEntries(), QStringList{QStringLiteral("Yard (sa)")});
+    chooseDatabase(QStringLiteral("Yard (sa)"));
+    EXPECT_TRUE(wizard->OpenSelectedDatabase());
+    EXPECT_NE(wizard->CurrentDatabase, nullptr);
+    EXPECT_EQ(wizard->CurrentDatabase2, nullptr);
+}
+
+// A name holding "(" splits at the last "("; the choice is stored for next time and
+// preselected after the next login.
+TEST_F(LoginPage, OpensNamesWithParenthesesAndRemembersThem) {
+    login(QStringLiteral("DOCKSIDE"));
+    chooseDatabase(QStringLiteral("Stock (old) (dbo)"));
+    ASSERT_TRUE(wizard->OpenSelectedDatabase());
+    EXPECT_EQ(wizard->CurrentDatabase->name(), QStringLiteral("Stock (old)"));
+    EXPECT_NE(wizard->CurrentDatabase2, nullptr);
+    EXPECT_EQ(ReadSetting(QStringLiteral("Defaults"), QStringLiteral("Database"), {}),
+              QStringLiteral("Stock (old)"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("Defaults"), QStringLiteral("Owner"), {}),
+              QStringLiteral("dbo"));
+
+    login(QStringLiteral("DOCKSIDE"));
+    EXPECT_EQ(child<QComboBox>("cmbDB")->currentText(), QStringLiteral("Stock (old) (dbo)"));
+    EXPECT_TRUE(child<QPushButton>("btnNext")->isEnabled());
+
+    // A saved database the server no longer has selects nothing.
+    WriteSetting(QStringLiteral("Defaults"), QStringLiteral("Database"), QStringLiteral("Missing"));
+    login(QStringLiteral("DOCKSIDE"));
+    EXPECT_EQ(child<QComboBox>("cmbDB")->currentIndex(), -1);
+    EXPECT_FALSE(child<QPushButton>("btnNext")->isEnabled());
+}
+
+// Next without a choice, or on a database dropped since it was listed, stays on page 1.
+TEST_F(LoginPage, NextStaysOnPageOneWhenTheDatabaseCannotBeOpened) {
+    login(QStringLiteral("DOCKSIDE"));
+    child<QPushButton>("btnNext")->setEnabled(true);
+    child<QPushButton>("btnNext")->click();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Error opening database.")});
+    EXPECT_EQ(wizard->currentPage(), 1);
+
+    sandbox.messages().clear();
+    chooseDatabase(QStringLiteral("Gone (dbo)"));
+    child<QPushButton>("btnNext")->click();
+    ASSERT_EQ(messageTexts().size(), 1);
+    EXPECT_TRUE(messageTexts()[0].startsWith(QStringLiteral("Error -2147199728\r\n\r\n")));
+    EXPECT_EQ(wizard->currentPage(), 1);
+    EXPECT_EQ(platform::mousePointer(), platform::kPointerDefault);
+}
+
+// Next builds the trees from the database; the function tree only on newer servers.
+TEST_F(LoginPage, NextBuildsTheTreesAndTheButtonsFollowThePages) {
+    login(QStringLiteral("DOCKSIDE"));
+    chooseDatabase(QStringLiteral("Stock (old) (dbo)"));
+    child<QPushButton>("btnNext")->click();
+    ASSERT_EQ(wizard->currentPage(), 2);
+    const auto* tables = child<options::HierarchySelector>("selTables");
+    EXPECT_EQ(tables->TickState(QStringLiteral("[dbo].[Items]")), 1);
+    EXPECT_EQ(tables->TickState(QStringLiteral("[dbo].[sysobjects]")), 0);
+    EXPECT_EQ(child<options::HierarchySelector>("selFunctions")
+                  ->TickState(QStringLiteral("[dbo].[fnPrice]")),
+              1);
+    EXPECT_TRUE(child<QPushButton>("btnPrev")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("btnNext")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("btnOK")->isEnabled());
+    EXPECT_EQ(child<QLabel>("lbl1")->text(), QStringLiteral("Select report options"));
+
+    child<QPushButton>("btnNext")->click();
+    EXPECT_EQ(wizard->currentPage(), 3);
+    EXPECT_FALSE(child<QPushButton>("btnNext")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("btnOK")->isEnabled());
+    EXPECT_EQ(child<QLabel>("lbl1")->text(), QStringLiteral("Build report"));
+
+    // Back to page 1 and on to an older server: the function tree stays as it was.
+    child<QPushButton>("btnPrev")->click();
+    child<QPushButton>("btnPrev")->click();
+    EXPECT_EQ(wizard->currentPage(), 1);
+    EXPECT_FALSE(child<QPushButton>("btnPrev")->isEnabled());
+    login(QStringLiteral("OLDPIER"), QStringLiteral("sa"), QString());
+    chooseDatabase(QStringLiteral("Yard (sa)"));
+    child<QPushButton>("btnNext")->click();
+    ASSERT_EQ(wizard->currentPage(), 2);
+    EXPECT_EQ(
+        child<options::HierarchySelector>("selTables")->TickState(QStringLiteral("[dbo].[Boats]")),
+        1);
+    EXPECT_EQ(child<options::HierarchySelector>("selFunctions")
+                  ->TickState(QStringLiteral("[dbo].[fnPrice]")),
+              1);
+}
+
+// Picking another server from the list drops the connection and the database choice.
+TEST_F(LoginPage, PickingAnotherServerDropsTheConnection) {
+    wizard->FillServerList();
+    login(QStringLiteral("DOCKSIDE"));
+    chooseDatabase(QStringLiteral("master (sa)"));
+    ASSERT_TRUE(wizard->OpenSelectedDatabase());
+    wizard->cmbServer_Click();
+    EXPECT_EQ(wizard->CurrentServer, nullptr);
+    EXPECT_EQ(wizard->CurrentDatabase, nullptr);
+    EXPECT_TRUE(databaseEntries().isEmpty());
+    EXPECT_FALSE(child<QComboBox>("cmbDB")->isEnabled());
+}
+
+} // namespace
