@@ -1,0 +1,1 @@
+#include "gather/GatherStoredProcedures.h"

@@ -1,0 +1,1 @@
+#include "gather/TableColumns.h"
