@@ -1,5 +1,6 @@
 #include "app/frmOptions.h"
 
+#include "app/UpdateCheck.h"
 #include "app/frmAbout.h"
 #include "app/mod_Functions.h"
 #include "gather/BuildReport.h"
@@ -87,9 +88,21 @@ frmOptions::frmOptions(QWidget* parent) : QMainWindow(parent) {
     m_btnNext->setEnabled(false); // until a database is chosen
     pageChanged(m_wiz->currentIndex());
     resize(640, 480);
+
+    // Loading the wizard starts the updater when it is due, before anything else happens.
+    AutoCheckForUpdate();
 }
 
-frmOptions::~frmOptions() = default;
+frmOptions::~frmOptions() { Unload(); }
+
+void frmOptions::Unload() {
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    // The login settings are saved, then the connection is released.
+    SaveLoginSettings();
+    releaseConnection();
+}
 
 void frmOptions::createHelpMenu() {
     auto* tb = new QToolBar(this);
@@ -126,6 +139,8 @@ void frmOptions::toolClick(const QString& key) {
         EmailSupport();
     } else if (key == QLatin1String("ID_Ostwickwebsite")) {
         OpenWebsite();
+    } else if (key == QLatin1String("ID_Checkforupdate")) {
+        CheckForUpdate();
     }
 }
 

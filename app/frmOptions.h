@@ -49,6 +49,10 @@ public:
     // (which may log in at once) and the database check boxes.
     void InitWizard();
 
+    // Unloading the wizard (closing it, or its end): the login settings are saved and the
+    // connection released, once.
+    void Unload();
+
     // The report build behind Finish.
     void BuildReport();
 
@@ -120,6 +124,7 @@ private:
     catalogue::Application& catalogueApplication();
 
     ReportDataWriter m_writer;
+    bool m_unloaded = false;
     std::unique_ptr<catalogue::Application> m_catalogue; // the servers the program knows
     QComboBox* m_cmbServer = nullptr;
     QRadioButton* m_optNT = nullptr;

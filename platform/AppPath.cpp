@@ -22,6 +22,10 @@ QString programFolder() {
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
 }
 
+QString programFolderOverride() {
+    return overrideFolder();
+}
+
 void setProgramFolderOverride(const QString& folder) {
     QString cleaned = folder;
     while (cleaned.size() > 1 && cleaned.endsWith(QLatin1Char(kFolderSeparator)))

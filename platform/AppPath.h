@@ -13,5 +13,6 @@ QString programFolder();
 
 // Redirects programFolder() (tests); an empty text restores the executable's folder.
 void setProgramFolderOverride(const QString& folder);
+QString programFolderOverride();
 
 } // namespace platform

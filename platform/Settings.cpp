@@ -72,6 +72,10 @@ void setFolderOverride(const QString& folder) {
     overrideFolder() = folder;
 }
 
+QString folderOverride() {
+    return overrideFolder();
+}
+
 QString read(const QString& section, const QString& key, const QString& defaultValue) {
     QSettings& settings = store();
     settings.sync();

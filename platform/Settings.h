@@ -27,5 +27,6 @@ QString filePath();
 // Redirects the folder that holds the settings file; an empty text restores the default
 // (the environment variable, else the XDG config folder).
 void setFolderOverride(const QString& folder);
+QString folderOverride();
 
 } // namespace platform::settings

@@ -28,7 +28,9 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-ProgramSandbox::ProgramSandbox() {
+ProgramSandbox::ProgramSandbox()
+    : m_previousProgramFolder(platform::programFolderOverride()),
+      m_previousSettingsFolder(platform::settings::folderOverride()) {
     QDir(m_program.path()).mkdir(QStringLiteral("ReportData"));
     platform::setProgramFolderOverride(m_program.path());
     platform::settings::setFolderOverride(m_settings.path());
@@ -38,8 +40,8 @@ ProgramSandbox::ProgramSandbox() {
 
 ProgramSandbox::~ProgramSandbox() {
     m_scope.reset();
-    platform::setProgramFolderOverride(QString());
-    platform::settings::setFolderOverride(QString());
+    platform::setProgramFolderOverride(m_previousProgramFolder);
+    platform::settings::setFolderOverride(m_previousSettingsFolder);
 }
 
 } // namespace testing_support

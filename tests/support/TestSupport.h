@@ -24,8 +24,8 @@ private:
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
 
-// For one test: a program folder of its own (with an empty ReportData/ folder), a settings
-// folder of its own, and a recorder for every message box.
+// For one test (sandboxes may nest; each restores what it found): a program folder of its own (with
+// an empty ReportData/ folder), a settings folder of its own, and a recorder for every message box.
 class ProgramSandbox {
 public:
     ProgramSandbox();
@@ -38,6 +38,8 @@ public:
 private:
     TempFolder m_program;
     TempFolder m_settings;
+    QString m_previousProgramFolder;
+    QString m_previousSettingsFolder;
     platform::RecordingPresenter m_messages;
     std::unique_ptr<platform::ScopedMessagePresenter> m_scope;
 };
