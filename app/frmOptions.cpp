@@ -4,7 +4,13 @@
 #include "app/frmAbout.h"
 #include "app/mod_Functions.h"
 #include "gather/BuildReport.h"
-#include "gather/Gatherers.h"
+#include "gather/GatherFunctions.h"
+#include "gather/GatherRoles.h"
+#include "gather/GatherRulesDefaults.h"
+#include "gather/GatherStoredProcedures.h"
+#include "gather/GatherTables.h"
+#include "gather/GatherUsers.h"
+#include "gather/GatherViews.h"
 #include "options/HierarchySelector.h"
 #include "options/OptionTrees.h"
 #include "platform/AppPath.h"
@@ -93,7 +99,9 @@ frmOptions::frmOptions(QWidget* parent) : QMainWindow(parent) {
     AutoCheckForUpdate();
 }
 
-frmOptions::~frmOptions() { Unload(); }
+frmOptions::~frmOptions() {
+    Unload();
+}
 
 void frmOptions::Unload() {
     if (m_unloaded)
@@ -295,18 +303,20 @@ void frmOptions::btnPrev_Click() {
 }
 
 void frmOptions::BuildReport() {
+    using options::OptionTree;
     const ReportDataWriter& out = m_writer;
+    const catalogue::Database* db = CurrentDatabase;
     const Gatherers gatherers{
-        [&] { GatherDatabase(CurrentDatabase, databaseSections(), out); },
-        [&] { GatherTables(out); },
-        [&] { GatherViews(out); },
-        [&] { GatherStoredProcedures(out); },
-        [&] { GatherUsers(out); },
-        [&] { GatherRoles(out); },
-        [&] { GatherRules(out); },
-        [&] { GatherDefaults(out); },
-        [&] { GatherUserDefinedDatatypes(out); },
-        [&] { GatherUserDefinedFunctions(out); },
+        [&] { GatherDatabase(db, databaseSections(), out); },
+        [&] { GatherTables(db, selector(OptionTree::Tables), out); },
+        [&] { GatherViews(db, selector(OptionTree::Views), out); },
+        [&] { GatherStoredProcedures(db, selector(OptionTree::StoredProcedures), out); },
+        [&] { GatherUsers(db, selector(OptionTree::Users), out); },
+        [&] { GatherRoles(db, selector(OptionTree::Roles), out); },
+        [&] { GatherRules(db, selector(OptionTree::Rules), out); },
+        [&] { GatherDefaults(db, selector(OptionTree::Defaults), out); },
+        [&] { GatherUserDefinedDatatypes(db, selector(OptionTree::Datatypes), out); },
+        [&] { GatherUserDefinedFunctions(db, selector(OptionTree::Functions), out); },
     };
     try {
         ::BuildReport([]() -> ReportPreview& { return frmPreview::instance(); }, gatherers,

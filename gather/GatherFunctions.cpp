@@ -1,1 +1,137 @@
 #include "gather/GatherFunctions.h"
+
+#include "gather/ObjectKeys.h"
+#include "gather/ObjectPermissions.h"
+#include "gather/Record.h"
+#include "gather/ReportDataWriter.h"
+#include "gather/ReportFiles.h"
+#include "gather/TickedObjects.h"
+#include "platform/RuntimeError.h"
+#include "platform/catalogue/Catalogue.h"
+
+namespace {
+
+using catalogue::Function;
+
+QLatin1StringView FunctionType(std::int32_t typeCode) {
+    switch (typeCode) {
+    case 1:
+        return QLatin1StringView("Scalar");
+    case 2:
+        return QLatin1StringView("Table");
+    case 3:
+        return QLatin1StringView("Inline");
+    default:
+        return QLatin1StringView("Unknown");
+    }
+}
+
+void WriteUDFProps(const Function& function, const ReportDataWriter& out) {
+    Record r;
+    r << function.id() << function.ansiNullsStatus() << function.createDate()
+      << function.encrypted() << function.isDeterministic() << function.isSchemaBound()
+      << function.quotedIdentifierStatus() << function.systemObject()
+      << FunctionType(function.type());
+    out.WriteReportData(QStringLiteral("UDFProps"), r.text(), false);
+}
+
+// ID|SQL. A text the catalogue cannot return gives "Unable to retrieve"; any other failure to
+// read it an empty SQL field. Without a readable ID there is no record to write.
+void WriteUDFSQL(const Function& function, const ReportDataWriter& out) {
+    Record r;
+    r << function.id();
+    try {
+        r << CleanText(function.text());
+    } catch (const platform::RuntimeError& error) {
+        r << (error.number() == catalogue::err::kTextUnavailable
+                  ? QLatin1StringView("Unable to retrieve")
+                  : QLatin1StringView());
+    }
+    out.WriteReportData(QStringLiteral("UDFSQL"), r.text(), false);
+}
+
+void WriteParameterRows(const Function& function, const catalogue::QueryResult& rows,
+                        const char* file, const ReportDataWriter& out) {
+    const int count = rows.rows();
+    for (int row = 1; row <= count; ++row) {
+        const QString name = rows.text(row, 1);
+        QString datatype = rows.text(row, 2);
+        const std::int32_t length = rows.number(row, 3);
+        if (length != 0)
+            datatype += QLatin1Char('(') + QString::number(length) + QLatin1Char(')');
+        Record r;
+        r << function.id() << name << datatype;
+        out.WriteReportData(QLatin1String(file), r.text(), false);
+    }
+}
+
+// Runs the steps of one function. Until trapping is switched on a failure passes to the
+// caller; afterwards it abandons only the step it happens in.
+class FunctionSteps {
+public:
+    void trapFromNowOn() { m_trapping = true; }
+
+    template <class Step> void run(Step&& step) const {
+        if (!m_trapping) {
+            step();
+            return;
+        }
+        try {
+            step();
+        } catch (const platform::RuntimeError&) {
+            // Abandoned at the failing point; what the step wrote stays.
+        }
+    }
+
+private:
+    bool m_trapping = false;
+};
+
+} // namespace
+
+void WriteUDFParameters(const Function& function, const ReportDataWriter& out) {
+    WriteParameterRows(function, function.parameters(), "UDFParameters", out);
+}
+
+void WriteUDFOutputs(const Function& function, const ReportDataWriter& out) {
+    WriteParameterRows(function, function.outputs(), "UDFOutputs", out);
+}
+
+void GatherUserDefinedFunctions(const catalogue::Database* database,
+                                const options::HierarchySelector& selFunctions,
+                                const ReportDataWriter& out) {
+    WriteSectionHeaders(out, ReportSection::UserDefinedFunctions);
+    if (database == nullptr)
+        return;
+    const catalogue::Database2* database2 = database->database2();
+    if (database2 == nullptr || !SectionWanted(selFunctions, "UDFOptions", "AllUDFs"))
+        return;
+    const catalogue::Collection<Function> functions = database2->functions();
+    FunctionSteps steps;
+    ForEachTickedObject(selFunctions, [&](const QString& key) {
+        const Function* found = nullptr;
+        steps.run([&] { found = &FetchByObjectKey(functions, key); });
+        if (found == nullptr)
+            return; // Not found while trapping: skipped, never confused with another function.
+        const Function& function = *found;
+        steps.run([&] {
+            Record header;
+            header << function.id() << function.name() << function.owner();
+            out.WriteReportData(QStringLiteral("UDFHeader"), header.text(), false);
+        });
+        if (Ticked(selFunctions, "UDFProperties"))
+            steps.run([&] { WriteUDFProps(function, out); });
+        if (Ticked(selFunctions, "UDFSQL")) {
+            steps.trapFromNowOn();
+            steps.run([&] { WriteUDFSQL(function, out); });
+        }
+        if (Ticked(selFunctions, "UDFPermissions"))
+            steps.run([&] { WriteUDFPermissions(function, out); });
+        if (Ticked(selFunctions, "UDFDependancies"))
+            steps.run([&] { WriteUDFDependancies(function, out); });
+        if (Ticked(selFunctions, "UDFParameters"))
+            steps.run([&] { WriteUDFParameters(function, out); });
+        if (Ticked(selFunctions, "UDFOutputs"))
+            steps.run([&] { WriteUDFOutputs(function, out); });
+    });
+}

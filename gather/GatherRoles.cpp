@@ -1,1 +1,94 @@
 #include "gather/GatherRoles.h"
+
+#include "gather/Record.h"
+#include "gather/ReportDataWriter.h"
+#include "gather/ReportFiles.h"
+#include "gather/TickedObjects.h"
+#include "platform/catalogue/Catalogue.h"
+
+#include <QStringList>
+
+namespace {
+
+using catalogue::Role;
+
+void WritePermissionList(const Role& role, const catalogue::ObjectList<catalogue::Permission>& list,
+                         const char* file, const ReportDataWriter& out) {
+    const int count = list.count();
+    for (int position = 1; position <= count; ++position) {
+        const catalogue::Permission& entry = list.item(position);
+        Record r;
+        r << role.name() << entry.objectTypeName() << entry.objectName() << entry.objectOwner()
+          << entry.privilegeName() << entry.granted();
+        out.WriteReportData(QLatin1String(file), r.text(), false);
+    }
+}
+
+// "role|column 1" for every row, joined with CR LF and written in one call; nothing for no rows.
+void WriteRoleRows(const Role& role, const catalogue::QueryResult& rows, const char* file,
+                   const ReportDataWriter& out) {
+    const int count = rows.rows();
+    if (count < 1)
+        return;
+    QStringList lines;
+    for (int row = 1; row <= count; ++row) {
+        Record r;
+        r << role.name() << rows.text(row, 1);
+        lines << r.text();
+    }
+    out.WriteReportData(QLatin1String(file), lines.join(QStringLiteral("\r\n")), false);
+}
+
+void WriteRoleProps(const Role& role, const ReportDataWriter& out) {
+    Record r;
+    r << role.name() << role.appRole() << role.isFixedRole();
+    out.WriteReportData(QStringLiteral("RoleProps"), r.text(), false);
+}
+
+} // namespace
+
+void WriteRoleDBPermissions(const Role& role, const ReportDataWriter& out) {
+    if (role.isFixedRole())
+        return;
+    WritePermissionList(role, role.databasePermissions(catalogue::mask::kStatementPrivileges),
+                        "RoleDBPermissions", out);
+}
+
+void WriteRoleObjectPermissions(const Role& role, const ReportDataWriter& out) {
+    if (role.isFixedRole())
+        return;
+    WritePermissionList(role, role.objectPermissions(catalogue::mask::kObjectPrivileges),
+                        "RoleObjectPermissions", out);
+}
+
+void WriteRoleFixedPermissions(const Role& role, const ReportDataWriter& out) {
+    if (!role.isFixedRole() || role.name() == QLatin1StringView("public"))
+        return;
+    WriteRoleRows(role, role.fixedPermissions(), "RoleFixedPermissions", out);
+}
+
+void WriteRoleMembers(const Role& role, const ReportDataWriter& out) {
+    WriteRoleRows(role, role.members(), "RoleMembers", out);
+}
+
+void GatherRoles(const catalogue::Database* database, const options::HierarchySelector& selRoles,
+                 const ReportDataWriter& out) {
+    WriteSectionHeaders(out, ReportSection::Roles);
+    if (database == nullptr || !SectionWanted(selRoles, "RoleOptions", "Roles"))
+        return;
+    const catalogue::Collection<Role> roles = database->roles();
+    ForEachTickedObject(selRoles, [&](const QString& key) {
+        const Role& role = roles.item(NameOfKey(key));
+        out.WriteReportData(QStringLiteral("RoleHeader"), role.name(), false);
+        if (Ticked(selRoles, "RoleProperties"))
+            WriteRoleProps(role, out);
+        if (Ticked(selRoles, "RoleDBPermissions"))
+            WriteRoleDBPermissions(role, out);
+        if (Ticked(selRoles, "RoleFixedPermissions"))
+            WriteRoleFixedPermissions(role, out);
+        if (Ticked(selRoles, "RoleObjectPermissions"))
+            WriteRoleObjectPermissions(role, out);
+        if (Ticked(selRoles, "RoleRoleMembership"))
+            WriteRoleMembers(role, out);
+    });
+}

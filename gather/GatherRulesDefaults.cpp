@@ -1,1 +1,185 @@
 #include "gather/GatherRulesDefaults.h"
+
+#include "gather/ObjectKeys.h"
+#include "gather/Record.h"
+#include "gather/ReportDataWriter.h"
+#include "gather/ReportFiles.h"
+#include "gather/TickedObjects.h"
+
+namespace {
+
+using catalogue::RuleOrDefault;
+using catalogue::UserDefinedDatatype;
+
+// What tells one family from another: its files, option keys, catalogue collection and the
+// writers of its optional records (no bound-datatypes writer for datatypes).
+template <class Object> struct Family {
+    using Writer = void (*)(const Object&, const ReportDataWriter&);
+    ReportSection section;
+    const char* optionsKey;
+    const char* objectsKey;
+    catalogue::Collection<Object> (catalogue::Database::*collection)() const;
+    const char* headerFile;
+    const char* propertiesKey;
+    Writer writeProperties;
+    const char* columnsKey;
+    Writer writeColumns;
+    const char* datatypesKey;
+    Writer writeDatatypes;
+};
+
+template <class Object>
+void GatherFamily(const catalogue::Database* database, const options::HierarchySelector& selector,
+                  const Family<Object>& family, const ReportDataWriter& out) {
+    WriteSectionHeaders(out, family.section);
+    if (database == nullptr || !SectionWanted(selector, family.optionsKey, family.objectsKey))
+        return;
+    const catalogue::Collection<Object> objects = (database->*family.collection)();
+    ForEachTickedObject(selector, [&](const QString& key) {
+        const Object& object = FetchByObjectKey(objects, key);
+        Record header;
+        header << object.id() << object.name() << object.owner();
+        out.WriteReportData(QLatin1String(family.headerFile), header.text(), false);
+        if (Ticked(selector, family.propertiesKey))
+            family.writeProperties(object, out);
+        if (Ticked(selector, family.columnsKey))
+            family.writeColumns(object, out);
+        if (family.writeDatatypes != nullptr && Ticked(selector, family.datatypesKey))
+            family.writeDatatypes(object, out);
+    });
+}
+
+template <class Object>
+void WriteBoundColumns(const Object& object, const char* file, const ReportDataWriter& out) {
+    const catalogue::ObjectList<catalogue::Column> columns = object.boundColumns();
+    const int count = columns.count();
+    for (int position = 1; position <= count; ++position) {
+        const catalogue::Column& column = columns.item(position);
+        const catalogue::SchemaObject& table = column.parent();
+        Record r;
+        r << object.id() << QualifiedName(table.owner(), table.name()) << column.name();
+        out.WriteReportData(QLatin1String(file), r.text(), false);
+    }
+}
+
+void WriteBoundDatatypes(const RuleOrDefault& object, const char* file,
+                         const ReportDataWriter& out) {
+    const catalogue::ObjectList<UserDefinedDatatype> datatypes = object.boundDatatypes();
+    const int count = datatypes.count();
+    for (int position = 1; position <= count; ++position) {
+        const UserDefinedDatatype& datatype = datatypes.item(position);
+        Record r;
+        r << object.id() << QualifiedName(datatype.owner(), datatype.name());
+        out.WriteReportData(QLatin1String(file), r.text(), false);
+    }
+}
+
+// ID|CreateDate|Text, the definition text on one line.
+void WriteDefinition(const RuleOrDefault& object, const char* file, const ReportDataWriter& out) {
+    Record r;
+    r << object.id() << object.createDate() << CleanText(object.text());
+    out.WriteReportData(QLatin1String(file), r.text(), false);
+}
+
+void WriteRuleProps(const RuleOrDefault& rule, const ReportDataWriter& out) {
+    WriteDefinition(rule, "RuleProps", out);
+}
+
+void WriteDefProps(const RuleOrDefault& def, const ReportDataWriter& out) {
+    WriteDefinition(def, "DefProps", out);
+}
+
+// The Default and Rule fields stay empty when the catalogue gives no name; the owner is read
+// only for a bound default or rule.
+void WriteUDDTProps(const UserDefinedDatatype& datatype, const ReportDataWriter& out) {
+    Record r;
+    r << datatype.id() << datatype.allowIdentity() << datatype.allowNulls() << datatype.baseType();
+    const QString defaultName = datatype.defaultName();
+    r << (defaultName.isEmpty() ? QString() : QualifiedName(datatype.defaultOwner(), defaultName));
+    r << datatype.isVariableLength() << datatype.length() << datatype.maxSize()
+      << datatype.numericPrecision() << datatype.numericScale();
+    const QString ruleName = datatype.rule();
+    r << (ruleName.isEmpty() ? QString() : QualifiedName(datatype.ruleOwner(), ruleName));
+    out.WriteReportData(QStringLiteral("UDDTProps"), r.text(), false);
+}
+
+const Family<RuleOrDefault> kRules{
+    .section = ReportSection::Rules,
+    .optionsKey = "RuleOptions",
+    .objectsKey = "AllRules",
+    .collection = &catalogue::Database::rules,
+    .headerFile = "RuleHeader",
+    .propertiesKey = "RuleProperties",
+    .writeProperties = &WriteRuleProps,
+    .columnsKey = "RuleColumns",
+    .writeColumns = &WriteRuleColumns,
+    .datatypesKey = "RuleDatatypes",
+    .writeDatatypes = &WriteRuleDatatypes,
+};
+
+const Family<RuleOrDefault> kDefaults{
+    .section = ReportSection::Defaults,
+    .optionsKey = "DefOptions",
+    .objectsKey = "AllDefs",
+    .collection = &catalogue::Database::defaults,
+    .headerFile = "DefHeader",
+    .propertiesKey = "DefProperties",
+    .writeProperties = &WriteDefProps,
+    .columnsKey = "DefColumns",
+    .writeColumns = &WriteDefColumns,
+    .datatypesKey = "DefDatatypes",
+    .writeDatatypes = &WriteDefDatatypes,
+};
+
+// Datatypes have no bound-datatypes file.
+const Family<UserDefinedDatatype> kDatatypes{
+    .section = ReportSection::UserDefinedDatatypes,
+    .optionsKey = "UDDTOptions",
+    .objectsKey = "AllUDDTs",
+    .collection = &catalogue::Database::userDefinedDatatypes,
+    .headerFile = "UDDTHeader",
+    .propertiesKey = "UDDTProperties",
+    .writeProperties = &WriteUDDTProps,
+    .columnsKey = "UDDTColumns",
+    .writeColumns = &WriteUDDTColumns,
+    .datatypesKey = nullptr,
+    .writeDatatypes = nullptr,
+};
+
+} // namespace
+
+void WriteRuleColumns(const catalogue::Rule& rule, const ReportDataWriter& out) {
+    WriteBoundColumns(rule, "RuleColumns", out);
+}
+
+void WriteDefColumns(const catalogue::Default& def, const ReportDataWriter& out) {
+    WriteBoundColumns(def, "DefColumns", out);
+}
+
+void WriteUDDTColumns(const UserDefinedDatatype& datatype, const ReportDataWriter& out) {
+    WriteBoundColumns(datatype, "UDDTColumns", out);
+}
+
+void WriteRuleDatatypes(const catalogue::Rule& rule, const ReportDataWriter& out) {
+    WriteBoundDatatypes(rule, "RuleDatatypes", out);
+}
+
+void WriteDefDatatypes(const catalogue::Default& def, const ReportDataWriter& out) {
+    WriteBoundDatatypes(def, "DefDatatypes", out);
+}
+
+void GatherRules(const catalogue::Database* database, const options::HierarchySelector& selRules,
+                 const ReportDataWriter& out) {
+    GatherFamily(database, selRules, kRules, out);
+}
+
+void GatherDefaults(const catalogue::Database* database, const options::HierarchySelector& selDefs,
+                    const ReportDataWriter& out) {
+    GatherFamily(database, selDefs, kDefaults, out);
+}
+
+void GatherUserDefinedDatatypes(const catalogue::Database* database,
+                                const options::HierarchySelector& selUDDT,
+                                const ReportDataWriter& out) {
+    GatherFamily(database, selUDDT, kDatatypes, out);
+}

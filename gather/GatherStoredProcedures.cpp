@@ -1,1 +1,61 @@
 #include "gather/GatherStoredProcedures.h"
+
+#include "gather/ObjectKeys.h"
+#include "gather/ObjectPermissions.h"
+#include "gather/Record.h"
+#include "gather/ReportDataWriter.h"
+#include "gather/ReportFiles.h"
+#include "gather/TickedObjects.h"
+#include "platform/catalogue/Catalogue.h"
+
+namespace {
+
+QLatin1StringView ProcedureType(std::int32_t typeCode) {
+    switch (typeCode) {
+    case 1:
+        return QLatin1StringView("Standard");
+    case 2:
+        return QLatin1StringView("Extended");
+    default:
+        return QLatin1StringView("Unknown");
+    }
+}
+
+void WriteSPProps(const catalogue::StoredProcedure& procedure, const ReportDataWriter& out) {
+    Record r;
+    r << procedure.id() << procedure.ansiNullsStatus() << procedure.createDate()
+      << procedure.quotedIdentifierStatus() << procedure.startup() << procedure.systemObject()
+      << ProcedureType(procedure.type());
+    out.WriteReportData(QStringLiteral("SPProps"), r.text(), false);
+}
+
+void WriteSPSQL(const catalogue::StoredProcedure& procedure, const ReportDataWriter& out) {
+    Record r;
+    r << procedure.id() << CleanText(procedure.text());
+    out.WriteReportData(QStringLiteral("SPSQL"), r.text(), false);
+}
+
+} // namespace
+
+void GatherStoredProcedures(const catalogue::Database* database,
+                            const options::HierarchySelector& selSPs, const ReportDataWriter& out) {
+    WriteSectionHeaders(out, ReportSection::StoredProcedures);
+    if (database == nullptr || !SectionWanted(selSPs, "SPOptions", "AllSPs"))
+        return;
+    const catalogue::Collection<catalogue::StoredProcedure> procedures =
+        database->storedProcedures();
+    ForEachTickedObject(selSPs, [&](const QString& key) {
+        const catalogue::StoredProcedure& procedure = FetchByObjectKey(procedures, key);
+        Record header;
+        header << procedure.id() << procedure.name() << procedure.owner();
+        out.WriteReportData(QStringLiteral("SPHeader"), header.text(), false);
+        if (Ticked(selSPs, "SPProperties"))
+            WriteSPProps(procedure, out);
+        if (Ticked(selSPs, "SPSQL"))
+            WriteSPSQL(procedure, out);
+        if (Ticked(selSPs, "SPPermissions"))
+            WriteSPPermissions(procedure, out);
+        if (Ticked(selSPs, "SPDependancies"))
+            WriteSPDependancies(procedure, out);
+    });
+}

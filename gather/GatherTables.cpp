@@ -1,1 +1,192 @@
 #include "gather/GatherTables.h"
+
+#include "gather/ObjectKeys.h"
+#include "gather/ObjectPermissions.h"
+#include "gather/Record.h"
+#include "gather/ReportDataWriter.h"
+#include "gather/ReportFiles.h"
+#include "gather/TableColumns.h"
+#include "options/HierarchySelector.h"
+#include "options/OptionTrees.h"
+#include "platform/catalogue/Catalogue.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kForeignKey = 3;
+
+void append(const ReportDataWriter& out, const char* file, const Record& record) {
+    out.WriteReportData(QLatin1String(file), record.text(), false);
+}
+
+bool ticked(const options::HierarchySelector& selector, const char* key) {
+    return selector.TickState(QLatin1String(key)) == 1;
+}
+
+// Column names as the relationship records list them: "a; b; c".
+QString JoinedColumns(const catalogue::TextList& columns) {
+    QStringList names;
+    for (const QString& name : columns)
+        names << name;
+    return names.join(QStringLiteral("; "));
+}
+
+// One foreign key to write under the documented table: its name and the table that holds it,
+// as "[owner].[name]" from the catalogue's query, or the documented table itself.
+struct RelationshipEntry {
+    QString keyName;
+    QString holder;
+    const catalogue::Table* holdingTable = nullptr;
+};
+
+} // namespace
+
+QString TriggerTypeText(std::int32_t type) {
+    QStringList labels;
+    if ((type & 7) == 7)
+        labels << QStringLiteral("All");
+    if ((type & 1) != 0)
+        labels << QStringLiteral("Insert");
+    if ((type & 2) != 0)
+        labels << QStringLiteral("Update");
+    if ((type & 4) != 0)
+        labels << QStringLiteral("Delete");
+    if (labels.isEmpty())
+        return QStringLiteral("Unknown");
+    return labels.join(QLatin1Char(';'));
+}
+
+void WriteTableHeader(const catalogue::Table& table, const ReportDataWriter& out) {
+    Record r;
+    r << table.id() << table.name() << table.owner();
+    append(out, "TableHeader", r);
+}
+
+void WriteTableProps(const catalogue::Table& table, const ReportDataWriter& out) {
+    Record r;
+    r << table.id() << table.createDate() << table.dataSpaceUsedKb() << table.filegroup()
+      << table.fullTextCatalogue() << table.fullTextIndex() << table.fullTextIndexActive()
+      << table.fullTextKeyColumn() << table.hasClusteredIndex() << table.hasIndex()
+      << table.indexSpaceUsedKb() << table.rows() << table.systemObject() << table.textFileGroup()
+      << table.uniqueIndexForFullText();
+    const catalogue::Key* primaryKey = table.primaryKey();
+    r << (primaryKey != nullptr ? primaryKey->name() : QStringLiteral("None"));
+    append(out, "TableProps", r);
+}
+
+void WriteTableChecks(const catalogue::Table& table, const ReportDataWriter& out) {
+    for (const catalogue::Check& check : table.checks()) {
+        Record r;
+        r << table.id() << check.name() << check.enabled() << CleanText(check.text());
+        append(out, "TableChecks", r);
+    }
+}
+
+void WriteTableTriggers(const catalogue::Table& table, const ReportDataWriter& out) {
+    for (const catalogue::Trigger& trigger : table.triggers()) {
+        Record r;
+        r << table.id() << trigger.ansiNullsStatus() << trigger.createDate() << trigger.name()
+          << trigger.enabled() << trigger.owner() << trigger.quotedIdentifierStatus()
+          << trigger.systemObject() << CleanText(trigger.text()) << TriggerTypeText(trigger.type());
+        append(out, "TableTriggers", r);
+    }
+}
+
+void WriteTableRelationships(const catalogue::Database& database, const catalogue::Table& table,
+                             const ReportDataWriter& out) {
+    std::vector<RelationshipEntry> entries;
+    const catalogue::QueryResult referring = table.referencingKeys();
+    const int rows = referring.rows();
+    for (int row = 1; row <= rows; ++row) {
+        RelationshipEntry entry;
+        entry.keyName = referring.text(row, 2);
+        entry.holder = referring.text(row, 1);
+        entries.push_back(entry);
+    }
+
+    // The table's own foreign keys, unless the query listed them already (a key that refers to
+    // its own table). A key is the same only when both its name and its holding table match:
+    // key names are unique per table, not per database.
+    const QString self = QualifiedName(table.owner(), table.name());
+    for (const catalogue::Key& key : table.keys()) {
+        if (key.type() != kForeignKey)
+            continue;
+        const QString name = key.name();
+        bool listed = false;
+        for (const RelationshipEntry& entry : entries) {
+            if (entry.keyName == name && entry.holder == self) {
+                listed = true;
+                break;
+            }
+        }
+        if (!listed)
+            entries.push_back(RelationshipEntry{name, self, &table});
+    }
+
+    const catalogue::Collection<catalogue::Table> tables = database.tables();
+    for (const RelationshipEntry& entry : entries) {
+        const catalogue::Table& holding = entry.holdingTable != nullptr
+                                              ? *entry.holdingTable
+                                              : FetchByObjectKey(tables, entry.holder);
+        const catalogue::Key& key = holding.keys().item(entry.keyName);
+        Record r;
+        r << table.id() << key.name() << QualifiedName(holding.owner(), holding.name())
+          << JoinedColumns(key.keyColumns()) << key.referencedTable()
+          << JoinedColumns(key.referencedColumns()) << key.checked();
+        append(out, "TableRelationships", r);
+    }
+}
+
+void GatherTables(const catalogue::Database* database, const options::HierarchySelector& selTables,
+                  const ReportDataWriter& out) {
+    WriteSectionHeaders(out, ReportSection::Tables);
+    if (database == nullptr)
+        return;
+
+    const bool noIndexes = ticked(selTables, "IndexNothing");
+    const bool noColumns = ticked(selTables, "FieldNothing");
+    const bool noTableOptions = selTables.TickState(QStringLiteral("TableOptions")) == 0;
+    if (noIndexes && noColumns && noTableOptions)
+        return;
+    if (selTables.TickState(QStringLiteral("AllTables")) == 0)
+        return;
+
+    const options::HierarchyNodes nodes = selTables.Nodes();
+    const int count = nodes.Count();
+    for (int position = 1; position <= count; ++position) {
+        const QString key = nodes.Item(position).Key();
+        if (!options::IsObjectKey(key) || selTables.TickState(key) != 1)
+            continue;
+        const catalogue::Table& table = FetchByObjectKey(database->tables(), key);
+
+        WriteTableHeader(table, out);
+        if (ticked(selTables, "TableProperties"))
+            WriteTableProps(table, out);
+        if (ticked(selTables, "TableChecks"))
+            WriteTableChecks(table, out);
+        if (ticked(selTables, "TableTriggers"))
+            WriteTableTriggers(table, out);
+        if (ticked(selTables, "TableRelationships"))
+            WriteTableRelationships(*database, table, out);
+        if (ticked(selTables, "TablePermissions"))
+            WriteTablePermissions(table, out);
+        if (ticked(selTables, "TableDependancies"))
+            WriteTableDependancies(table, out);
+
+        if (!ticked(selTables, "FieldNothing")) {
+            if (ticked(selTables, "FieldNames"))
+                WriteTableColumns(table, false, out);
+            else if (ticked(selTables, "FieldProperties"))
+                WriteTableColumns(table, true, out);
+        }
+        if (!ticked(selTables, "IndexNothing")) {
+            if (ticked(selTables, "IndexNames"))
+                WriteTableIndexes(table, false, out);
+            else if (ticked(selTables, "IndexProperties"))
+                WriteTableIndexes(table, true, out);
+        }
+    }
+}

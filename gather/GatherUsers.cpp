@@ -1,1 +1,87 @@
 #include "gather/GatherUsers.h"
+
+#include "gather/Record.h"
+#include "gather/ReportDataWriter.h"
+#include "gather/ReportFiles.h"
+#include "gather/TickedObjects.h"
+#include "platform/catalogue/Catalogue.h"
+
+namespace {
+
+using catalogue::User;
+
+void WritePermissionList(const User& user, const catalogue::ObjectList<catalogue::Permission>& list,
+                         const char* file, const ReportDataWriter& out) {
+    const int count = list.count();
+    for (int position = 1; position <= count; ++position) {
+        const catalogue::Permission& entry = list.item(position);
+        Record r;
+        r << user.id() << entry.objectTypeName() << entry.objectName() << entry.objectOwner()
+          << entry.privilegeName() << entry.granted();
+        out.WriteReportData(QLatin1String(file), r.text(), false);
+    }
+}
+
+void WriteUserProps(const User& user, const ReportDataWriter& out) {
+    Record r;
+    r << user.id() << user.hasDbAccess() << user.login() << user.systemObject();
+    out.WriteReportData(QStringLiteral("UserProps"), r.text(), false);
+}
+
+} // namespace
+
+void WriteUserOwned(const User& user, const ReportDataWriter& out) {
+    const catalogue::ObjectList<catalogue::OwnedObject> owned =
+        user.ownedObjects(catalogue::mask::kOwnedObjectKinds, 1);
+    const int count = owned.count();
+    for (int position = 1; position <= count; ++position) {
+        const catalogue::OwnedObject& object = owned.item(position);
+        Record r;
+        r << user.id() << object.typeName() << object.name() << object.createDate();
+        out.WriteReportData(QStringLiteral("UserOwned"), r.text(), false);
+    }
+}
+
+void WriteUserDBPermissions(const User& user, const ReportDataWriter& out) {
+    WritePermissionList(user, user.databasePermissions(catalogue::mask::kStatementPrivileges),
+                        "UserDBPermissions", out);
+}
+
+void WriteUserObjectPermissions(const User& user, const ReportDataWriter& out) {
+    WritePermissionList(user, user.objectPermissions(catalogue::mask::kObjectPrivileges),
+                        "UserObjectPermissions", out);
+}
+
+void WriteUserRoles(const User& user, const ReportDataWriter& out) {
+    const catalogue::TextList roles = user.roles();
+    const int count = roles.count();
+    for (int position = 1; position <= count; ++position) {
+        Record r;
+        r << user.id() << roles.item(position);
+        out.WriteReportData(QStringLiteral("UserRoles"), r.text(), false);
+    }
+}
+
+void GatherUsers(const catalogue::Database* database, const options::HierarchySelector& selUsers,
+                 const ReportDataWriter& out) {
+    WriteSectionHeaders(out, ReportSection::Users);
+    if (database == nullptr || !SectionWanted(selUsers, "UserOptions", "Users"))
+        return;
+    const catalogue::Collection<User> users = database->users();
+    ForEachTickedObject(selUsers, [&](const QString& key) {
+        const User& user = users.item(NameOfKey(key));
+        Record header;
+        header << user.id() << user.name();
+        out.WriteReportData(QStringLiteral("UserHeader"), header.text(), false);
+        if (Ticked(selUsers, "UserProperties"))
+            WriteUserProps(user, out);
+        if (Ticked(selUsers, "UserOwned"))
+            WriteUserOwned(user, out);
+        if (Ticked(selUsers, "UserDBPermissions"))
+            WriteUserDBPermissions(user, out);
+        if (Ticked(selUsers, "UserObjectPermissions"))
+            WriteUserObjectPermissions(user, out);
+        if (Ticked(selUsers, "UserRoleMembership"))
+            WriteUserRoles(user, out);
+    });
+}

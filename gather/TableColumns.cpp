@@ -1,1 +1,111 @@
 #include "gather/TableColumns.h"
+
+#include "gather/Record.h"
+#include "gather/ReportDataWriter.h"
+#include "platform/RuntimeError.h"
+#include "platform/catalogue/Catalogue.h"
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+// The flags of TableIndexProperties, in field order, each "True" when the index type has any
+// of its bits.
+constexpr std::int32_t kIndexTypeFlags[] = {
+    16,   // IsClustered
+    6144, // DRIIndex: backs a primary key or a unique constraint
+    2048, // DRIPrimaryKey
+    4096, // DRIUniqueKey
+    1,    // IgnoreDupKey
+    256,  // PadIndex
+    2,    // UNIQUEConstraint
+};
+
+// A computed column's expression as one line: its line breaks become spaces, as CleanText
+// turns them, so that the record stays on one line. Quotes and everything else are kept.
+QString SingleLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+// Writes the gathered name records in one call, without the CR LF after the last.
+void WriteBlock(const ReportDataWriter& out, const char* file, QString block) {
+    if (block.isEmpty())
+        return;
+    block.chop(kLineEnd.size());
+    out.WriteReportData(QLatin1String(file), block, false);
+}
+
+} // namespace
+
+QString ColumnRecord(std::int32_t ownerId, const catalogue::Column& column) {
+    Record r;
+    r << ownerId << column.id() << column.name() << column.datatype() << column.length();
+    return r.text();
+}
+
+QString ColumnPropertiesRecord(std::int32_t ownerId, const catalogue::Column& column,
+                               bool primaryKeyMayFail) {
+    Record r;
+    r << ownerId << column.id() << column.allowNulls() << column.ansiPaddingStatus()
+      << SingleLine(column.computedText()) << column.defaultName() << column.defaultOwner()
+      << column.fullTextIndex() << column.identity() << column.identityIncrement()
+      << column.identitySeed();
+    bool inPrimaryKey = false;
+    if (primaryKeyMayFail) {
+        try {
+            inPrimaryKey = column.inPrimaryKey();
+        } catch (const platform::RuntimeError&) {
+            inPrimaryKey = false;
+        }
+    } else {
+        inPrimaryKey = column.inPrimaryKey();
+    }
+    r << inPrimaryKey << column.isComputed() << column.isRowGuidCol() << column.notForRepl()
+      << column.numericPrecision() << column.numericScale() << column.physicalDatatype()
+      << column.rule() << column.ruleOwner();
+    return r.text();
+}
+
+void WriteTableColumns(const catalogue::Table& table, bool withProperties,
+                       const ReportDataWriter& out) {
+    QString block;
+    for (const catalogue::Column& column : table.columns()) {
+        block += ColumnRecord(table.id(), column) + kLineEnd;
+        if (withProperties)
+            out.WriteReportData(QStringLiteral("TableColumnProperties"),
+                                ColumnPropertiesRecord(table.id(), column, false), false);
+    }
+    WriteBlock(out, "TableColumns", block);
+}
+
+void WriteTableIndexes(const catalogue::Table& table, bool withProperties,
+                       const ReportDataWriter& out) {
+    QString block;
+    for (const catalogue::Index& index : table.indexes()) {
+        Record r;
+        r << table.id() << index.id() << index.name();
+        QString names;
+        const catalogue::ObjectList<catalogue::Column> columns = index.columns();
+        const int count = columns.count();
+        for (int position = 1; position <= count; ++position) {
+            if (position > 1)
+                names += QLatin1Char(';');
+            names += columns.item(position).name();
+        }
+        r << names;
+        block += r.text() + kLineEnd;
+
+        if (withProperties) {
+            Record p;
+            p << table.id() << index.id() << index.filegroup() << index.fillFactor()
+              << index.isFullTextKey() << index.spaceUsedKb();
+            for (const std::int32_t bits : kIndexTypeFlags)
+                p << ((index.type() & bits) != 0);
+            out.WriteReportData(QStringLiteral("TableIndexProperties"), p.text(), false);
+        }
+    }
+    WriteBlock(out, "TableIndexes", block);
+}

@@ -88,7 +88,9 @@ struct HierarchySelector::Private {
         const bool ticked =
             tree.kind(id) == NodeKind::Choice || changed->checkState(0) != Qt::Unchecked;
         std::vector<TickTree::NodeId> ids = tree.setValue(id, ticked ? kTicked : kNotTicked);
-        // The view has already drawn its own idea of the click on this item.
+        // The item already holds the view's own toggle of the click (a chosen choice item is
+        // cleared by it): Qt stores the new value before it emits itemChanged, so the item is
+        // written back from the tick logic too.
         ids.push_back(id);
         showStates(ids);
     }

@@ -66,6 +66,21 @@ QStringList snapshotFiles(const QString& folder) {
 
 } // namespace
 
+namespace {
+bool& builtInServers() {
+    static bool enabled = true;
+    return enabled;
+}
+} // namespace
+
+bool builtInServersEnabled() {
+    return builtInServers();
+}
+
+void setBuiltInServersEnabled(bool enabled) {
+    builtInServers() = enabled;
+}
+
 QString userServersFolder() {
     if (!userFolderOverride().isEmpty())
         return withSeparator(userFolderOverride());
@@ -108,7 +123,11 @@ std::unique_ptr<Application> CreateApplication() {
     const QString programServers =
         withSeparator(platform::programFolder()) + QStringLiteral("Servers/");
     QStringList seen;
-    for (const QString& folder : {programServers, userServersFolder()}) {
+    // The sample servers are built into the program too: an installation whose Servers/
+    // folder holds no snapshot still has them to document.
+    const QString embedded = QStringLiteral(":/catalogix/servers/");
+    const bool useEmbedded = builtInServersEnabled() && snapshotFiles(programServers).isEmpty();
+    for (const QString& folder : {useEmbedded ? embedded : programServers, userServersFolder()}) {
         for (const QString& path : snapshotFiles(folder)) {
             // The same folder reached twice (both settings naming it) loads once.
             const QString canonical = QFileInfo(path).canonicalFilePath();

@@ -260,6 +260,11 @@ std::unique_ptr<Application> CreateApplication();
 // The per-user folder of snapshots: $CATALOGIX_USER_SERVERS_DIR when set, else the XDG data
 // folder + "/Ostwick Catalogix/Servers/" (ending in the folder separator).
 QString userServersFolder();
+// Whether CreateApplication() falls back on the sample servers built into the program when the
+// program's Servers/ folder holds no snapshot (on unless switched off, as tests do).
+bool builtInServersEnabled();
+void setBuiltInServersEnabled(bool enabled);
+
 // Redirects userServersFolder() (tests); an empty text restores the default.
 void setUserServersFolderOverride(const QString& folder);
 

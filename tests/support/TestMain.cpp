@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/catalogue/Catalogue.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     // No test may touch the user's own settings or wait on a real message box.
     QTemporaryDir settings;
     qputenv(platform::settings::kFolderEnvironmentVariable, QFile::encodeName(settings.path()));
+    // Tests see the servers they put in place, not the samples built into the program.
+    catalogue::setBuiltInServersEnabled(false);
     platform::RecordingPresenter fallback;
     platform::setMessagePresenter(&fallback);
     ::testing::InitGoogleTest(&argc, argv);

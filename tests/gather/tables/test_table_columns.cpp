@@ -1,0 +1,39 @@
+#include "GatherFixture.h"
+
+#include "gather/TableColumns.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TableColumnsWriter : public GatherFixture {
+protected:
+    TableColumnsWriter() {
+        load("failing-column.json", "Faulty");
+        WriteSectionHeaders(writer, ReportSection::Tables);
+    }
+};
+
+// Each properties record is written as soon as it is built, the name records only after the
+// walk: a failing read ends the writer with the properties before it written and no names.
+TEST_F(TableColumnsWriter, FailingReadKeepsPropertiesWrittenSoFar) {
+    const catalogue::Table& stock =
+        database->tables().item(QStringLiteral("Stock"), QStringLiteral("dbo"));
+    EXPECT_THROW(WriteTableColumns(stock, true, writer), platform::RuntimeError);
+    EXPECT_EQ(file("TableColumns"), QByteArray("ID|ColumnID|Name|Datatype|Size\r\n"));
+    EXPECT_TRUE(file("TableColumnProperties")
+                    .endsWith("|RuleOwner\r\n"
+                              "31|1|False|False||||False|False|0|0|False|False|False|False|0|0|"
+                              "int||\r\n"));
+
+    // Without properties the failing read is never made and only the name file grows.
+    WriteSectionHeaders(writer, ReportSection::Tables);
+    WriteTableColumns(stock, false, writer);
+    EXPECT_EQ(file("TableColumns"), QByteArray("ID|ColumnID|Name|Datatype|Size\r\n"
+                                               "31|1|Item|int|4\r\n"
+                                               "31|2|Bin|char|3\r\n"
+                                               "31|3|Qty|int|4\r\n"));
+    EXPECT_TRUE(file("TableColumnProperties").endsWith("|RuleOwner\r\n"));
+}
+
+} // namespace
