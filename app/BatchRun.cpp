@@ -1,0 +1,189 @@
+#include "app/BatchRun.h"
+
+#include "app/frmOptions.h"
+#include "gather/ReportFiles.h"
+#include "platform/MessageBox.h"
+#include "preview/frmPreview.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstdio>
+
+namespace {
+
+// Prints every message on standard error and answers questions No.
+class PrintingPresenter : public platform::MessagePresenter {
+public:
+    int present(const platform::Message& message) override {
+        const char* kind = message.icon == platform::mb::kExclamation ? "warning"
+                           : message.icon == platform::mb::kCritical  ? "error"
+                           : message.icon == platform::mb::kQuestion  ? "question (answered No)"
+                                                                      : "message";
+        if (message.icon == platform::mb::kExclamation || message.icon == platform::mb::kCritical)
+            ++problems;
+        QString text = message.text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        std::fprintf(stderr, "%s %s: %s\n", qPrintable(message.caption), kind, qPrintable(text));
+        const bool question = message.buttons == platform::mb::kYesNo ||
+                              message.buttons == platform::mb::kYesNoCancel;
+        return question ? platform::mb::kNo : platform::mb::kOk;
+    }
+    int problems = 0;
+};
+
+int countLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return static_cast<int>(file.readAll().count("\r\n"));
+}
+
+} // namespace
+
+std::optional<BatchOptions> ParseBatchArguments(const QStringList& arguments, QString& error,
+                                                bool& helpRequested) {
+    BatchOptions options;
+    helpRequested = false;
+    bool sqlLogin = false;
+    bool nt = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const auto value = [&](QString& target) {
+            if (i + 1 >= arguments.size()) {
+                error = QStringLiteral("%1 needs a value.").arg(argument);
+                return false;
+            }
+            target = arguments[++i];
+            return true;
+        };
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            helpRequested = true;
+            return std::nullopt;
+        } else if (argument == QLatin1String("--nt")) {
+            nt = true;
+        } else if (argument == QLatin1String("--server")) {
+            if (!value(options.server))
+                return std::nullopt;
+        } else if (argument == QLatin1String("--login")) {
+            if (!value(options.login))
+                return std::nullopt;
+            sqlLogin = true;
+        } else if (argument == QLatin1String("--password")) {
+            if (!value(options.password))
+                return std::nullopt;
+            sqlLogin = true;
+        } else if (argument == QLatin1String("--database")) {
+            if (!value(options.database))
+                return std::nullopt;
+        } else {
+            error = QStringLiteral("Unknown argument: %1").arg(argument);
+            return std::nullopt;
+        }
+    }
+    if (nt && sqlLogin) {
+        error = QStringLiteral("--nt cannot be combined with --login or --password.");
+        return std::nullopt;
+    }
+    if (sqlLogin && options.login.isEmpty()) {
+        error = QStringLiteral("--password needs --login.");
+        return std::nullopt;
+    }
+    if (options.server.isEmpty() || options.database.isEmpty()) {
+        error = QStringLiteral("--server and --database are required.");
+        return std::nullopt;
+    }
+    options.integratedSecurity = !sqlLogin;
+    return options;
+}
+
+QString MatchDatabaseEntry(const QStringList& entries, const QString& wanted, QString& error) {
+    if (entries.contains(wanted))
+        return wanted;
+    QStringList matches;
+    const QString prefix = wanted + QStringLiteral(" (");
+    for (const QString& entry : entries) {
+        // The owner is what follows the last "(", so the name is everything before it.
+        const qsizetype open = entry.lastIndexOf(u'(');
+        if (open > 0 && entry.startsWith(prefix) && open == prefix.size() - 1)
+            matches << entry;
+    }
+    if (matches.size() == 1)
+        return matches.front();
+    error = matches.isEmpty()
+                ? QStringLiteral("The server has no database %1. It has: %2")
+                      .arg(wanted, entries.join(QStringLiteral(", ")))
+                : QStringLiteral("The database name %1 is not unique; name it with its owner: %2")
+                      .arg(wanted, matches.join(QStringLiteral(", ")));
+    return {};
+}
+
+int RunBatch(const BatchOptions& options) {
+    PrintingPresenter printer;
+    platform::ScopedMessagePresenter scope(printer);
+
+    frmOptions wizard;
+    wizard.InitWizard();
+
+    auto* server = wizard.findChild<QComboBox*>(QStringLiteral("cmbServer"));
+    server->setEditText(options.server);
+    wizard
+        .findChild<QRadioButton*>(options.integratedSecurity ? QStringLiteral("optNT")
+                                                             : QStringLiteral("optSQL"))
+        ->setChecked(true);
+    if (!options.integratedSecurity) {
+        wizard.findChild<QLineEdit*>(QStringLiteral("txtLogin"))->setText(options.login);
+        wizard.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(options.password);
+    }
+    wizard.findChild<QPushButton*>(QStringLiteral("btnLogin"))->click();
+    if (!wizard.CurrentServer) {
+        std::fprintf(stderr, "catalogix-batch: could not log in to %s.\n",
+                     qPrintable(options.server));
+        return 2;
+    }
+
+    auto* databases = wizard.findChild<QComboBox*>(QStringLiteral("cmbDB"));
+    QStringList entries;
+    for (int i = 0; i < databases->count(); ++i)
+        entries << databases->itemText(i);
+    QString error;
+    const QString entry = MatchDatabaseEntry(entries, options.database, error);
+    if (entry.isEmpty()) {
+        std::fprintf(stderr, "catalogix-batch: %s\n", qPrintable(error));
+        return 2;
+    }
+    databases->setCurrentIndex(static_cast<int>(entries.indexOf(entry)));
+    wizard.cmbDB_Click();
+
+    auto* next = wizard.findChild<QPushButton*>(QStringLiteral("btnNext"));
+    next->click(); // opens the database, builds the trees, restores the saved ticks
+    if (wizard.currentPage() != 2) {
+        std::fprintf(stderr, "catalogix-batch: the database %s could not be opened.\n",
+                     qPrintable(entry));
+        return 2;
+    }
+    next->click();
+    wizard.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+
+    const ReportDataWriter& writer = wizard.reportWriter();
+    std::printf("Documented %s on %s.\nReport data files: %s\n\n", qPrintable(entry),
+                qPrintable(options.server), qPrintable(writer.folder()));
+    std::printf("%-24s %8s\n", "File", "Records");
+    for (const ReportSection section : reportSections()) {
+        for (const ReportFile& file : reportFiles(section)) {
+            const int lines = countLines(writer.pathOf(QLatin1String(file.name)));
+            if (lines < 0)
+                std::printf("%-24s %8s\n", file.name, "missing");
+            else
+                std::printf("%-24s %8d\n", file.name, std::max(0, lines - 1));
+        }
+    }
+    if (frmPreview* preview = frmPreview::loadedInstance())
+        preview->close();
+    wizard.Unload();
+    return printer.problems == 0 ? 0 : 1;
+}

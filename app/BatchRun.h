@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A headless run of the wizard: the same forms and code paths, driven offscreen.
+struct BatchOptions {
+    QString server;
+    bool integratedSecurity = true;
+    QString login;
+    QString password;
+    QString database; // "NAME (OWNER)", or a NAME that is unique on the server
+};
+
+// Reads the command line; on a mistake, `error` says what is wrong.
+std::optional<BatchOptions> ParseBatchArguments(const QStringList& arguments, QString& error,
+                                                bool& helpRequested);
+
+// The database list entry that `wanted` names among `entries`: the entry itself, or the one
+// entry "NAME (owner)" for a bare NAME. Empty text when none or several match; `error` says
+// which.
+QString MatchDatabaseEntry(const QStringList& entries, const QString& wanted, QString& error);
+
+// Drives the wizard: start-up, login, database choice, Next, Next, Finish. Prints every
+// message box on standard error, answers questions No, and prints where the report data files
+// are with their record counts. Returns the exit status: 0 when no warning or error was shown.
+int RunBatch(const BatchOptions& options);
+
+inline constexpr const char* kBatchUsage =
+    "Usage: catalogix-batch --server NAME [--nt | --login NAME --password TEXT]\n"
+    "                       --database \"NAME (OWNER)\" | --database NAME\n"
+    "\n"
+    "Documents one database without a desktop, as the wizard would: logs in, chooses the\n"
+    "database, takes the option ticks saved by the wizard, and writes the report data files.\n"
+    "\n"
+    "  --server NAME      a listed server name, or the path of a catalogue snapshot file\n"
+    "  --nt               integrated security (the default)\n"
+    "  --login NAME       a SQL login instead of integrated security\n"
+    "  --password TEXT    the SQL login's password\n"
+    "  --database NAME    \"NAME (OWNER)\" as the wizard lists it, or NAME when it is unique\n"
+    "  --help             this text\n";
