@@ -5,7 +5,7 @@
 #include "platform/RuntimeError.h"
 
 #include <QFile>
-#include <QStringEncoder>
+#include <QHash>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,8 +14,7 @@
 namespace {
 
 // Deletes the file; a missing file (error 53) is no failure.
-void deleteReportFile(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
+void deleteReportFile(const QByteArray& native, const QString& path) {
     if (::unlink(native.constData()) == 0)
         return;
     const platform::RuntimeError error = platform::osError(errno, path);
@@ -25,8 +24,7 @@ void deleteReportFile(const QString& path) {
 
 // Appends the bytes with one open and one close. Written with POSIX calls so that each
 // failure keeps its OS error for the run-time error number.
-void appendToFile(const QString& path, const QByteArray& bytes) {
-    const QByteArray native = QFile::encodeName(path);
+void appendToFile(const QByteArray& native, const QString& path, const QByteArray& bytes) {
     const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         throw platform::osError(errno, path);
@@ -48,7 +46,16 @@ void appendToFile(const QString& path, const QByteArray& bytes) {
         throw platform::osError(errno, path);
 }
 
+ReportDataWriter::Observer& observer() {
+    static ReportDataWriter::Observer instance;
+    return instance;
+}
+
 } // namespace
+
+void ReportDataWriter::setObserver(Observer observer) {
+    ::observer() = std::move(observer);
+}
 
 QString ReportDataWriter::defaultFolder() {
     return AddBackslash(AddBackslash(platform::programFolder()) + QStringLiteral("ReportData"));
@@ -62,14 +69,20 @@ QString ReportDataWriter::pathOf(const QString& name) const {
 
 void ReportDataWriter::WriteReportData(const QString& name, const QString& text,
                                        bool startNew) const {
-    const QString path = pathOf(name);
+    // A build writes each file many times: its file system path is worked out once.
+    auto cached = m_nativePaths.constFind(name);
+    if (cached == m_nativePaths.cend())
+        cached = m_nativePaths.insert(name, QFile::encodeName(pathOf(name)));
+    const QByteArray& native = cached.value();
     try {
         if (startNew)
-            deleteReportFile(path);
-        QStringEncoder encoder(QStringConverter::System);
-        QByteArray bytes = encoder.encode(text);
+            deleteReportFile(native, pathOf(name));
+        // The locale's encoding: Qt takes it to be UTF-8 on every Unix system.
+        QByteArray bytes = text.toUtf8();
         bytes.append("\r\n", 2);
-        appendToFile(path, bytes);
+        if (const Observer& watching = observer())
+            watching(name, bytes, startNew);
+        appendToFile(native, pathOf(name), bytes);
     } catch (const platform::RuntimeError& error) {
         ShowError(error);
     }

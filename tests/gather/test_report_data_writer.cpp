@@ -98,6 +98,32 @@ TEST_F(Writer, WritesTextUnchangedInTheLocaleEncoding) {
     EXPECT_EQ(readFile(path("ViewSQL")), QByteArray("1|SELECT 'M\xC3\xBCller' | x\r\n"));
 }
 
+// The observer sees each call's name, the bytes that reach the file and startNew; once it is
+// unset, writes go on unobserved.
+TEST_F(Writer, ObserverSeesEveryWrite) {
+    struct Seen {
+        QString name;
+        QByteArray bytes;
+        bool startNew;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    ReportDataWriter::setObserver([&](const QString& name, const QByteArray& bytes, bool startNew) {
+        seen.push_back({name, bytes, startNew});
+    });
+    writer.WriteReportData(QStringLiteral("UserRoles"), QStringLiteral("ID|Role"), true);
+    writer.WriteReportData(QStringLiteral("UserRoles"), QStringLiteral("2|Müller"), false);
+    ReportDataWriter::setObserver({});
+    writer.WriteReportData(QStringLiteral("UserRoles"), QStringLiteral("3|x"), false);
+
+    const std::vector<Seen> expected{
+        {QStringLiteral("UserRoles"), QByteArray("ID|Role\r\n"), true},
+        {QStringLiteral("UserRoles"), QByteArray("2|M\xC3\xBCller\r\n"), false},
+    };
+    EXPECT_TRUE(seen == expected);
+    EXPECT_EQ(readFile(path("UserRoles")), QByteArray("ID|Role\r\n2|M\xC3\xBCller\r\n3|x\r\n"));
+}
+
 TEST(CleanText, FlattensLineBreaksAndQuotes) {
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("a\r\n\r\nb"), QStringLiteral("a  b")},

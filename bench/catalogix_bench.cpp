@@ -1,0 +1,442 @@
+// catalogix-bench: how load, option trees and gathering scale with the size of the database.
+//
+//   catalogix-bench [--sizes 10,1000,10000] [--repeat R] [--keep DIR]
+//
+// For each size the parent writes a synthetic snapshot (tools/snapshot-generator) and runs one
+// child process that measures, each as the best of R runs:
+//   load   Application::loadSnapshotFile of the snapshot (and its MB/s);
+//   trees  the wizard's Next from page 1: frmOptions::BuildOptionTrees (all nine trees from the
+//          catalogue) and LoadOptionTicks;
+//   gather the ten gatherers in the order of Finish, everything ticked, column and index
+//          properties chosen, into a fresh ReportData folder;
+//   floor  the same open-append-close calls writing the same bytes, without the catalogue (the
+//          calls are recorded from an untimed gather through the ReportDataWriter observer).
+// Peak memory is the child's VmHWM after the timed gathers (before the floor's recording).
+// The parent prints one table.
+
+#include "app/frmOptions.h"
+#include "gather/GatherDatabase.h"
+#include "gather/GatherFunctions.h"
+#include "gather/GatherRoles.h"
+#include "gather/GatherRulesDefaults.h"
+#include "gather/GatherStoredProcedures.h"
+#include "gather/GatherTables.h"
+#include "gather/GatherUsers.h"
+#include "gather/GatherViews.h"
+#include "gather/ReportDataWriter.h"
+#include "options/HierarchySelector.h"
+#include "options/OptionTrees.h"
+#include "platform/AppPath.h"
+#include "platform/MessageBox.h"
+#include "platform/RuntimeError.h"
+#include "platform/Settings.h"
+#include "platform/catalogue/Catalogue.h"
+#include "tools/snapshot-generator/SnapshotGenerator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsOf(const std::function<void()>& work) {
+    const Clock::time_point start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The best of `repeat` runs; `prepare` runs untimed before each.
+double bestOf(int repeat, const std::function<void()>& prepare, const std::function<void()>& work) {
+    double best = std::numeric_limits<double>::max();
+    for (int run = 0; run < repeat; ++run) {
+        prepare();
+        best = std::min(best, millisecondsOf(work));
+    }
+    return best;
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "catalogix-bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// The process's peak resident set so far (VmHWM), in MB.
+double peakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+// --- The floor: the writer's calls replayed with plain POSIX calls
+// --------------------------------
+
+struct WriteCall {
+    QString name;
+    QByteArray bytes;
+    bool startNew;
+};
+
+void replay(const std::vector<WriteCall>& calls, const QString& folder) {
+    for (const WriteCall& call : calls) {
+        const QByteArray path = QFile::encodeName(folder + call.name + QStringLiteral(".txt"));
+        if (call.startNew && ::unlink(path.constData()) != 0 && errno != ENOENT)
+            fail("cannot delete " + path.toStdString());
+        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            fail("cannot open " + path.toStdString());
+        const char* data = call.bytes.constData();
+        qsizetype left = call.bytes.size();
+        while (left > 0) {
+            const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                fail("cannot write " + path.toStdString());
+            data += written;
+            left -= written;
+        }
+        if (::close(fd) != 0)
+            fail("cannot close " + path.toStdString());
+    }
+}
+
+// The floor must have written exactly what the gather wrote.
+void checkSameFiles(const QString& gathered, const QString& floor) {
+    const QStringList names = QDir(gathered).entryList(QDir::Files, QDir::Name);
+    if (names != QDir(floor).entryList(QDir::Files, QDir::Name))
+        fail("the floor wrote other files than the gather");
+    for (const QString& name : names) {
+        QFile a(gathered + name);
+        QFile b(floor + name);
+        if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) ||
+            a.readAll() != b.readAll())
+            fail("the floor wrote other bytes than the gather into " + name.toStdString());
+    }
+}
+
+// --- One size, in a child process
+// -----------------------------------------------------------------
+
+struct Result {
+    int tables = 0;
+    double snapshotMb = 0;
+    double loadMs = 0;
+    double treeMs = 0;
+    double gatherMs = 0;
+    double floorMs = 0;
+    long writeCalls = 0;
+    long messages = 0;
+    double peakMb = 0;
+};
+
+// Ticks every option and every object of every tree, and chooses the property levels.
+void tickEverything(frmOptions& wizard) {
+    using options::OptionTree;
+    const OptionTree trees[] = {
+        OptionTree::Tables,   OptionTree::Views,     OptionTree::StoredProcedures,
+        OptionTree::Users,    OptionTree::Roles,     OptionTree::Rules,
+        OptionTree::Defaults, OptionTree::Datatypes, OptionTree::Functions};
+    for (const OptionTree tree : trees) {
+        const options::OptionTreeShape& shape = options::shapeOf(tree);
+        options::HierarchySelector& selector = wizard.selector(tree);
+        selector.SetTickValue(QLatin1String(shape.optionsGroup.key), 1);
+        selector.SetTickValue(QLatin1String(shape.objectsGroup.key), 1);
+        if (shape.columnChoices)
+            selector.SetTickValue(QStringLiteral("FieldProperties"), 1);
+        if (shape.indexChoices)
+            selector.SetTickValue(QStringLiteral("IndexProperties"), 1);
+    }
+}
+
+// The ten gatherers in the order of Finish, each with its name.
+std::vector<std::pair<const char*, std::function<void()>>> gatherers(frmOptions& wizard,
+                                                                     const ReportDataWriter& out) {
+    using options::OptionTree;
+    const catalogue::Database* db = wizard.CurrentDatabase;
+    const auto sel = [&wizard](OptionTree tree) -> const options::HierarchySelector& {
+        return wizard.selector(tree);
+    };
+    return {
+        {"Database",
+         [=, &out] {
+             GatherDatabase(db, DatabaseSections{1, 1, 1, 1, 1, 1}, out);
+         }},
+        {"Tables", [=, &out] { GatherTables(db, sel(OptionTree::Tables), out); }},
+        {"Views", [=, &out] { GatherViews(db, sel(OptionTree::Views), out); }},
+        {"StoredProcedures",
+         [=, &out] { GatherStoredProcedures(db, sel(OptionTree::StoredProcedures), out); }},
+        {"Users", [=, &out] { GatherUsers(db, sel(OptionTree::Users), out); }},
+        {"Roles", [=, &out] { GatherRoles(db, sel(OptionTree::Roles), out); }},
+        {"Rules", [=, &out] { GatherRules(db, sel(OptionTree::Rules), out); }},
+        {"Defaults", [=, &out] { GatherDefaults(db, sel(OptionTree::Defaults), out); }},
+        {"Datatypes",
+         [=, &out] { GatherUserDefinedDatatypes(db, sel(OptionTree::Datatypes), out); }},
+        {"Functions",
+         [=, &out] { GatherUserDefinedFunctions(db, sel(OptionTree::Functions), out); }},
+    };
+}
+
+void gatherAll(frmOptions& wizard, const ReportDataWriter& out) {
+    for (const auto& [name, gather] : gatherers(wizard, out))
+        gather();
+}
+
+// With CATALOGIX_BENCH_DETAIL set, each gatherer's time goes to standard error.
+void reportGatherers(frmOptions& wizard, const ReportDataWriter& out, int tables) {
+    if (qEnvironmentVariableIsEmpty("CATALOGIX_BENCH_DETAIL"))
+        return;
+    for (const auto& [name, gather] : gatherers(wizard, out))
+        std::fprintf(stderr, "  %d tables: %-16s %9.1f ms\n", tables, name, millisecondsOf(gather));
+}
+
+Result measure(int tables, const QString& snapshotPath, const QString& workFolder, int repeat) {
+    Result result;
+    result.tables = tables;
+    result.snapshotMb = static_cast<double>(QFile(snapshotPath).size()) / (1024.0 * 1024.0);
+
+    platform::RecordingPresenter messages;
+    platform::setMessagePresenter(&messages);
+    QDir(workFolder).mkpath(QStringLiteral("settings"));
+    QDir(workFolder).mkpath(QStringLiteral("program/ReportData"));
+    QDir(workFolder).mkpath(QStringLiteral("user-servers"));
+    QDir(workFolder).mkpath(QStringLiteral("floor"));
+    platform::settings::setFolderOverride(workFolder + QStringLiteral("/settings"));
+    platform::setProgramFolderOverride(workFolder + QStringLiteral("/program"));
+    catalogue::setBuiltInServersEnabled(false);
+    catalogue::setUserServersFolderOverride(workFolder + QStringLiteral("/user-servers/"));
+
+    try {
+        std::unique_ptr<catalogue::Application> app;
+        result.loadMs = bestOf(
+            repeat,
+            [&] {
+                app.reset();
+                app = catalogue::CreateApplication();
+            },
+            [&] { app->loadSnapshotFile(snapshotPath); });
+
+        if (!qEnvironmentVariableIsEmpty("CATALOGIX_BENCH_DETAIL"))
+            std::fprintf(stderr, "  %d tables: peak after load %6.0f MB\n", tables,
+                         peakMegabytes());
+        frmOptions wizard;
+        wizard.CurrentServer = app->createServer();
+        wizard.CurrentServer->setIntegratedSecurity(false);
+        wizard.CurrentServer->connect(QLatin1String(snapshot_gen::kServerName),
+                                      QLatin1String(snapshot_gen::kLogin),
+                                      QLatin1String(snapshot_gen::kPassword));
+        wizard.CurrentDatabase =
+            &wizard.CurrentServer->databases().item(QLatin1String(snapshot_gen::kDatabaseName),
+                                                    QLatin1String(snapshot_gen::kDatabaseOwner));
+        wizard.CurrentDatabase2 = wizard.CurrentDatabase->database2();
+
+        result.treeMs = bestOf(
+            repeat, [] {},
+            [&] {
+                wizard.BuildOptionTrees();
+                wizard.LoadOptionTicks();
+            });
+        tickEverything(wizard);
+
+        const ReportDataWriter out(workFolder + QStringLiteral("/program/ReportData/"));
+        result.gatherMs = bestOf(
+            repeat, [] {}, [&] { gatherAll(wizard, out); });
+        result.messages = static_cast<long>(messages.messages().size());
+        // The program's own peak: what follows is the benchmark's recording for the floor.
+        result.peakMb = peakMegabytes();
+        reportGatherers(wizard, out, tables);
+
+        // One more gather records the writer's calls; the floor replays them.
+        std::vector<WriteCall> calls;
+        ReportDataWriter::setObserver(
+            [&](const QString& name, const QByteArray& bytes, bool startNew) {
+                calls.push_back({name, bytes, startNew});
+            });
+        gatherAll(wizard, out);
+        ReportDataWriter::setObserver({});
+        result.writeCalls = static_cast<long>(calls.size());
+        const QString floorFolder = workFolder + QStringLiteral("/floor/");
+        result.floorMs = bestOf(
+            repeat, [] {}, [&] { replay(calls, floorFolder); });
+        checkSameFiles(workFolder + QStringLiteral("/program/ReportData/"), floorFolder);
+    } catch (const platform::RuntimeError& error) {
+        fail("size " + std::to_string(tables) + ": " + error.description().toStdString());
+    }
+    platform::setMessagePresenter(nullptr);
+    return result;
+}
+
+// --- The parent: snapshots, children and the table
+// ------------------------------------------------
+
+std::vector<int> parseSizes(const char* text) {
+    std::vector<int> sizes;
+    for (const QString& part : QString::fromLatin1(text).split(QLatin1Char(','))) {
+        bool ok = false;
+        const int size = part.trimmed().toInt(&ok);
+        if (!ok || size < 1 || size > 100000)
+            fail("--sizes needs whole numbers from 1 to 100000, separated by commas");
+        sizes.push_back(size);
+    }
+    return sizes;
+}
+
+Result runChild(const char* self, int tables, const std::string& snapshot, const std::string& work,
+                int repeat) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        fail("pipe failed");
+    const pid_t child = ::fork();
+    if (child < 0)
+        fail("fork failed");
+    if (child == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        const std::string size = std::to_string(tables);
+        const std::string runs = std::to_string(repeat);
+        ::execl(self, self, "--child", size.c_str(), snapshot.c_str(), work.c_str(), runs.c_str(),
+                static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    ::close(pipeFds[1]);
+    std::string output;
+    char buffer[512];
+    for (;;) {
+        const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        output.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail("the run for " + std::to_string(tables) + " tables failed");
+
+    Result result;
+    const std::size_t line = output.find("RESULT ");
+    if (line == std::string::npos ||
+        std::sscanf(output.c_str() + line, "RESULT %d %lf %lf %lf %lf %lf %ld %ld %lf",
+                    &result.tables, &result.snapshotMb, &result.loadMs, &result.treeMs,
+                    &result.gatherMs, &result.floorMs, &result.writeCalls, &result.messages,
+                    &result.peakMb) != 9)
+        fail("unexpected output of the run for " + std::to_string(tables) + " tables: " + output);
+    return result;
+}
+
+void printTable(const std::vector<Result>& results, int repeat) {
+    std::printf(
+        "Best of %d runs per step; peak = the peak resident set of the size's own process.\n\n",
+        repeat);
+    std::printf(
+        "| Tables | Snapshot MB | Load ms | MB/s | Tree build ms | Write calls | Gather ms | "
+        "Floor ms | Gather/floor | Growth (gather; size) | Peak MB |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const Result& r = results[i];
+        char growth[64] = "-";
+        if (i > 0)
+            std::snprintf(growth, sizeof growth, "x%.1f; x%.0f",
+                          r.gatherMs / results[i - 1].gatherMs,
+                          static_cast<double>(r.tables) / results[i - 1].tables);
+        std::printf("| %d | %.2f | %.1f | %.0f | %.1f | %ld | %.1f | %.1f | %.2f | %s | %.0f |\n",
+                    r.tables, r.snapshotMb, r.loadMs, r.snapshotMb / (r.loadMs / 1000.0), r.treeMs,
+                    r.writeCalls, r.gatherMs, r.floorMs, r.gatherMs / r.floorMs, growth, r.peakMb);
+    }
+    std::printf("\n");
+    for (const Result& r : results)
+        if (r.messages > 0)
+            std::printf("Note: the gather of %d tables reported %ld errors.\n", r.tables,
+                        r.messages);
+}
+
+int parentMain(int argc, char** argv) {
+    std::vector<int> sizes{10, 1000, 10000};
+    int repeat = 3;
+    std::string keep;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf("usage: catalogix-bench [--sizes 10,1000,10000] [--repeat R] [--keep DIR]\n"
+                        "  --keep DIR  write the snapshots and report data into DIR and keep "
+                        "them\n");
+            return 0;
+        }
+        if (i + 1 >= argc)
+            fail("missing value after " + arg);
+        const char* value = argv[++i];
+        if (arg == "--sizes")
+            sizes = parseSizes(value);
+        else if (arg == "--repeat")
+            repeat = std::max(1, std::atoi(value));
+        else if (arg == "--keep")
+            keep = value;
+        else
+            fail("unknown option " + arg);
+    }
+
+    QTemporaryDir temporary;
+    const std::string root = keep.empty() ? temporary.path().toStdString() : keep;
+    if (!QDir().mkpath(QString::fromStdString(root)))
+        fail("cannot make " + root);
+    std::vector<Result> results;
+    for (const int tables : sizes) {
+        const std::string snapshot = root + "/synthetic-" + std::to_string(tables) + ".json";
+        {
+            std::ofstream out(snapshot, std::ios::binary | std::ios::trunc);
+            snapshot_gen::WriteSnapshot(out, {tables});
+            if (!out.good())
+                fail("cannot write " + snapshot);
+        }
+        const std::string work = root + "/run-" + std::to_string(tables);
+        std::fprintf(stderr, "catalogix-bench: %d tables...\n", tables);
+        results.push_back(runChild("/proc/self/exe", tables, snapshot, work, repeat));
+    }
+    printTable(results, repeat);
+    return 0;
+}
+
+int childMain(int argc, char** argv) {
+    if (argc != 6)
+        fail("--child needs a size, a snapshot, a work folder and a repeat count");
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    const int tables = std::atoi(argv[2]);
+    const Result r = measure(tables, QString::fromLocal8Bit(argv[3]),
+                             QString::fromLocal8Bit(argv[4]), std::max(1, std::atoi(argv[5])));
+    std::printf("RESULT %d %f %f %f %f %f %ld %ld %f\n", r.tables, r.snapshotMb, r.loadMs, r.treeMs,
+                r.gatherMs, r.floorMs, r.writeCalls, r.messages, r.peakMb);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--child") == 0)
+        return childMain(argc, argv);
+    return parentMain(argc, argv);
+}
