@@ -11,7 +11,7 @@
 // precision numbers in their short general form, text unchanged).
 class Record {
 public:
-    Record() { m_text.reserve(128); }
+    Record() { m_text.reserve(256); }
     Record& operator<<(const QString& text) {
         separate();
         m_text += text;

@@ -9,41 +9,48 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
 
-// Deletes the file; a missing file (error 53) is no failure.
-void deleteReportFile(const QByteArray& native, const QString& path) {
-    if (::unlink(native.constData()) == 0)
-        return;
-    const platform::RuntimeError error = platform::osError(errno, path);
-    if (error.number() != platform::err::kFileNotFound)
-        throw error;
+// Deletes the file: 0, or the OS error.
+int deleteReportFile(const QByteArray& native) {
+    return ::unlink(native.constData()) == 0 ? 0 : errno;
 }
 
-// Appends the bytes with one open and one close. Written with POSIX calls so that each
-// failure keeps its OS error for the run-time error number.
-void appendToFile(const QByteArray& native, const QString& path, const QByteArray& bytes) {
+// Appends the text's bytes and CR LF with one open, one gathered write and one close: 0, or the
+// OS error. Written with POSIX calls so that each failure keeps its OS error for the run-time
+// error number.
+int appendToFile(const QByteArray& native, const QByteArray& text) {
     const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-        throw platform::osError(errno, path);
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        return errno;
+    static const char kLineEnd[] = "\r\n";
+    iovec parts[2] = {{const_cast<char*>(text.constData()), static_cast<size_t>(text.size())},
+                      {const_cast<char*>(kLineEnd), 2}};
+    int first = text.isEmpty() ? 1 : 0;
+    while (first < 2) {
+        const ssize_t written = ::writev(fd, parts + first, 2 - first);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             const int writeError = errno;
             ::close(fd);
-            throw platform::osError(writeError, path);
+            return writeError;
         }
-        data += written;
-        left -= written;
+        // Move past what was written; a short write resumes where it stopped.
+        auto left = static_cast<size_t>(written);
+        while (first < 2 && left >= parts[first].iov_len) {
+            left -= parts[first].iov_len;
+            ++first;
+        }
+        if (first < 2) {
+            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + left;
+            parts[first].iov_len -= left;
+        }
     }
-    if (::close(fd) != 0)
-        throw platform::osError(errno, path);
+    return ::close(fd) == 0 ? 0 : errno;
 }
 
 ReportDataWriter::Observer& observer() {
@@ -74,18 +81,22 @@ void ReportDataWriter::WriteReportData(const QString& name, const QString& text,
     if (cached == m_nativePaths.cend())
         cached = m_nativePaths.insert(name, QFile::encodeName(pathOf(name)));
     const QByteArray& native = cached.value();
-    try {
-        if (startNew)
-            deleteReportFile(native, pathOf(name));
-        // The locale's encoding: Qt takes it to be UTF-8 on every Unix system.
-        QByteArray bytes = text.toUtf8();
-        bytes.append("\r\n", 2);
-        if (const Observer& watching = observer())
-            watching(name, bytes, startNew);
-        appendToFile(native, pathOf(name), bytes);
-    } catch (const platform::RuntimeError& error) {
-        ShowError(error);
+    if (startNew) {
+        // A missing file is fine; one that cannot be deleted stays, and nothing is written.
+        if (const int failure = deleteReportFile(native)) {
+            const platform::RuntimeError error = platform::osError(failure, pathOf(name));
+            if (error.number() != platform::err::kFileNotFound) {
+                ShowError(error);
+                return;
+            }
+        }
     }
+    // The locale's encoding: Qt takes it to be UTF-8 on every Unix system.
+    const QByteArray bytes = text.toUtf8();
+    if (const Observer& watching = observer())
+        watching(name, bytes + "\r\n", startNew);
+    if (const int failure = appendToFile(native, bytes))
+        ShowError(platform::osError(failure, pathOf(name)));
 }
 
 QString CleanText(const QString& text) {
