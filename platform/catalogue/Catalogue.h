@@ -97,37 +97,43 @@ void checkListPosition(const NodeBase* owner, QLatin1StringView list, int positi
 int lookup(const NameIndex& index, const QString& name, const QString* owner);
 } // namespace detail
 
+namespace detail {
+// Walks a counted list from its first item to its last, reading each item through the list
+// (so that a failing position fails when it is reached).
+template <class List, class T> class PositionIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = const T&;
+
+    PositionIterator() = default;
+    PositionIterator(const List* list, int index) : m_list(list), m_index(index) {}
+    const T& operator*() const { return m_list->at(m_index); }
+    const T* operator->() const { return &m_list->at(m_index); }
+    PositionIterator& operator++() {
+        ++m_index;
+        return *this;
+    }
+    PositionIterator operator++(int) {
+        PositionIterator before = *this;
+        ++m_index;
+        return before;
+    }
+    bool operator==(const PositionIterator& other) const { return m_index == other.m_index; }
+
+private:
+    const List* m_list = nullptr;
+    int m_index = 0;
+};
+
+} // namespace detail
+
 // A counted list of catalogue objects: enumeration in catalogue order, items by position.
 template <class T> class ObjectList {
 public:
-    class iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = T;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const T*;
-        using reference = const T&;
-
-        iterator() = default;
-        const T& operator*() const { return m_list->at(m_index); }
-        const T* operator->() const { return &m_list->at(m_index); }
-        iterator& operator++() {
-            ++m_index;
-            return *this;
-        }
-        iterator operator++(int) {
-            iterator before = *this;
-            ++m_index;
-            return before;
-        }
-        bool operator==(const iterator& other) const { return m_index == other.m_index; }
-
-    private:
-        friend class ObjectList;
-        iterator(const ObjectList* list, int index) : m_list(list), m_index(index) {}
-        const ObjectList* m_list = nullptr;
-        int m_index = 0;
-    };
+    using iterator = detail::PositionIterator<ObjectList, T>;
 
     ObjectList() = default;
 
@@ -143,6 +149,7 @@ public:
     iterator end() const { return iterator(this, m_count); }
 
 protected:
+    friend iterator;
     friend struct detail::Access;
     const T& at(int index) const {
         if (m_faults != nullptr)
@@ -179,33 +186,7 @@ private:
 // A counted list of texts (names of columns, roles, servers), items by position.
 class TextList {
 public:
-    class iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = QString;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const QString*;
-        using reference = const QString&;
-
-        iterator() = default;
-        const QString& operator*() const { return m_list->at(m_index); }
-        iterator& operator++() {
-            ++m_index;
-            return *this;
-        }
-        iterator operator++(int) {
-            iterator before = *this;
-            ++m_index;
-            return before;
-        }
-        bool operator==(const iterator& other) const { return m_index == other.m_index; }
-
-    private:
-        friend class TextList;
-        iterator(const TextList* list, int index) : m_list(list), m_index(index) {}
-        const TextList* m_list = nullptr;
-        int m_index = 0;
-    };
+    using iterator = detail::PositionIterator<TextList, QString>;
 
     TextList() = default;
 
@@ -220,6 +201,7 @@ public:
     iterator end() const { return iterator(this, m_count); }
 
 private:
+    friend iterator;
     friend struct detail::Access;
     const QString& at(int index) const {
         if (m_faults != nullptr)
