@@ -1,25 +1,27 @@
 // The snapshot loader. It works in the order the format fixes and stops at the first failure:
-// read, parse (QJsonDocument), identify, version, structure (every kind's keys, types and
-// ranges, while the nodes are filled), consistency (uniqueness and references), then the values
-// derived once for the whole snapshot, then the fault markers (which may name derived lists and
-// so are checked against the derived counts). Nothing is published before the whole file passed.
+// read, parse (the JSON reader below checks the syntax of the whole file first), identify,
+// version, structure (every kind's keys, types and ranges, while the nodes are filled straight
+// from the text), consistency (uniqueness and references), then the values derived once for the
+// whole snapshot, then the fault markers (which may name derived lists and so are checked against
+// the derived counts). Nothing is published before the whole file passed.
 
 #include "platform/catalogue/Loader.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 namespace catalogue::detail {
 
@@ -97,27 +99,664 @@ QString numberText(double value) {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// What a value is, for "expected X, found Y".
-QString describe(const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::Null:
-        return QStringLiteral("null");
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        return numberText(value.toDouble());
-    case QJsonValue::String:
-        return QStringLiteral("the string ") + shortText(value.toString());
-    case QJsonValue::Array:
-        return QStringLiteral("an array");
-    case QJsonValue::Object:
-        return QStringLiteral("an object");
-    default:
-        return QStringLiteral("nothing");
+// --- Reading JSON ------------------------------------------------------------------------------
+
+// The JSON reader is written here rather than taken from Qt: QJsonDocument first builds a whole
+// tree of its own (most of the loading time went into it and into copying out of it), cannot see
+// a repeated key, and lets through what plain JSON forbids. No library within Qt fills nodes
+// straight from the bytes, so the loader reads in two passes over the bytes: the first checks the
+// syntax of the whole file (so that a file is reported malformed before anything else is said
+// about it) and finds the root's "format" and "version"; the second walks the checked text once
+// and fills the nodes directly, reporting the first structure problem in document order.
+
+// A syntax problem: where (byte offset) and what.
+struct SyntaxError {
+    qsizetype offset = 0;
+    QString problem;
+};
+
+// Deeper nesting is malformed: the readers below recurse once per level.
+constexpr int kMaxNesting = 1024;
+
+// Byte classes inside strings: 0 plain, 1 ends the run ('"', '\\'), 2 control, 3 non-ASCII.
+struct ByteClasses {
+    unsigned char of[256] = {};
+    constexpr ByteClasses() {
+        for (int c = 0; c < 0x20; ++c)
+            of[c] = 2;
+        of[static_cast<unsigned char>('"')] = 1;
+        of[static_cast<unsigned char>('\\')] = 1;
+        for (int c = 0x80; c < 0x100; ++c)
+            of[c] = 3;
     }
+};
+constexpr ByteClasses kByteClasses;
+
+// Whether one of eight bytes (read as one word) may end a plain run inside a string: a quote, a
+// backslash, a control character or a byte of a UTF-8 sequence. Exact when none does.
+inline bool mayEndRun(std::uint64_t bytes) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const auto hasZero = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    const std::uint64_t below20 = (bytes - kOnes * 0x20) & ~bytes & kHighs;
+    return (hasZero(bytes ^ (kOnes * '"')) | hasZero(bytes ^ (kOnes * '\\')) | below20 |
+            (bytes & kHighs)) != 0;
 }
 
-[[noreturn]] void failExpected(const Path& path, const char* expected, const QJsonValue& value) {
+inline bool isSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+inline bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The text of a checked string token from its opening quote; `at` moves past the closing quote.
+// `escaped` tells whether it held an escape (only then can it hold U+0000 or a lone surrogate).
+QString decodeString(const char*& at, bool* escaped = nullptr) {
+    const char* p = at + 1;
+    const char* run = p;
+    while (*p != '"' && *p != '\\')
+        ++p;
+    if (escaped != nullptr)
+        *escaped = *p == '\\';
+    if (*p == '"') {
+        at = p + 1;
+        if (p == run)
+            return {};
+        return QString::fromUtf8(run, p - run);
+    }
+    QString text;
+    while (true) {
+        if (p != run)
+            text += QString::fromUtf8(run, p - run);
+        if (*p == '"')
+            break;
+        ++p; // the backslash
+        switch (*p) {
+        case 'b':
+            text += QChar(u'\b');
+            break;
+        case 'f':
+            text += QChar(u'\f');
+            break;
+        case 'n':
+            text += QChar(u'\n');
+            break;
+        case 'r':
+            text += QChar(u'\r');
+            break;
+        case 't':
+            text += QChar(u'\t');
+            break;
+        case 'u': {
+            int code = 0;
+            for (int i = 1; i <= 4; ++i)
+                code = code * 16 + hexValue(p[i]);
+            // Lone surrogates pass through; the string checks report them with their place.
+            text += QChar(static_cast<char16_t>(code));
+            p += 4;
+            break;
+        }
+        default: // '"', '\\', '/'
+            text += QLatin1Char(*p);
+            break;
+        }
+        run = ++p;
+        while (*p != '"' && *p != '\\')
+            ++p;
+    }
+    at = p + 1;
+    return text;
+}
+
+// The first pass: checks that the bytes are one JSON value in UTF-8, that no object repeats a
+// key, and remembers where the top-level object holds "format" and "version".
+class SyntaxCheck {
+public:
+    SyntaxCheck(const char* begin, const char* end) : m_begin(begin), m_end(end), m_p(begin) {}
+
+    const char* formatValue = nullptr;
+    const char* versionValue = nullptr;
+
+    void run() {
+        skipSpace();
+        if (m_p == m_end)
+            fail(m_p, QJsonParseError::IllegalValue);
+        value(0);
+        skipSpace();
+        if (m_p != m_end)
+            failAt(m_p, QJsonParseError::GarbageAtEnd);
+    }
+
+private:
+    struct KeySpan {
+        const char* at; // the opening quote
+        qsizetype size; // up to the closing quote
+        bool escaped;
+    };
+
+    [[noreturn]] void failAt(const char* at, QJsonParseError::ParseError error) const {
+        QJsonParseError e{};
+        e.error = error;
+        throw SyntaxError{at - m_begin, e.errorString()};
+    }
+    // Past the offending byte, where there is one.
+    [[noreturn]] void fail(const char* at, QJsonParseError::ParseError error) const {
+        failAt(at < m_end ? at + 1 : at, error);
+    }
+
+    void skipSpace() {
+        while (m_p != m_end && isSpace(*m_p))
+            ++m_p;
+    }
+
+    void value(int depth) {
+        switch (*m_p) {
+        case '{':
+            object(depth + 1);
+            return;
+        case '[':
+            array(depth + 1);
+            return;
+        case '"':
+            string();
+            return;
+        case 't':
+            literal("true");
+            return;
+        case 'f':
+            literal("false");
+            return;
+        case 'n':
+            literal("null");
+            return;
+        default:
+            if (*m_p == '-' || isDigit(*m_p)) {
+                number();
+                return;
+            }
+            fail(m_p, QJsonParseError::IllegalValue);
+        }
+    }
+
+    void literal(const char* word) {
+        const auto size = static_cast<qsizetype>(std::strlen(word));
+        if (m_end - m_p < size || std::memcmp(m_p, word, static_cast<std::size_t>(size)) != 0)
+            fail(m_p, QJsonParseError::IllegalValue);
+        m_p += size;
+    }
+
+    void number() {
+        const char* start = m_p;
+        if (*m_p == '-')
+            ++m_p;
+        const char* digits = m_p;
+        if (m_p != m_end && *m_p == '0') {
+            ++m_p;
+        } else {
+            while (m_p != m_end && isDigit(*m_p))
+                ++m_p;
+        }
+        if (m_p == digits)
+            failAt(m_p, QJsonParseError::IllegalNumber);
+        bool plain = m_p - digits <= 15;
+        if (m_p != m_end && *m_p == '.') {
+            ++m_p;
+            const char* fraction = m_p;
+            while (m_p != m_end && isDigit(*m_p))
+                ++m_p;
+            if (m_p == fraction)
+                failAt(m_p, QJsonParseError::IllegalNumber);
+            plain = false;
+        }
+        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
+            ++m_p;
+            if (m_p != m_end && (*m_p == '+' || *m_p == '-'))
+                ++m_p;
+            const char* exponent = m_p;
+            while (m_p != m_end && isDigit(*m_p))
+                ++m_p;
+            if (m_p == exponent)
+                failAt(m_p, QJsonParseError::IllegalNumber);
+            plain = false;
+        }
+        if (!plain) {
+            // Beyond the range of a double (either way) is malformed, as it always was.
+            double d = 0;
+            const auto [end, error] = std::from_chars(start, m_p, d);
+            if (error != std::errc() || end != m_p || !std::isfinite(d))
+                failAt(m_p, QJsonParseError::IllegalNumber);
+        }
+    }
+
+    // Returns whether the string holds an escape.
+    bool string() {
+        ++m_p;
+        bool escaped = false;
+        while (true) {
+            // Plain text eight bytes at a time.
+            while (m_end - m_p >= 8) {
+                std::uint64_t bytes = 0;
+                std::memcpy(&bytes, m_p, sizeof bytes);
+                if (mayEndRun(bytes))
+                    break;
+                m_p += 8;
+            }
+            if (m_p == m_end)
+                failAt(m_p, QJsonParseError::UnterminatedString);
+            const auto c = static_cast<unsigned char>(*m_p);
+            switch (kByteClasses.of[c]) {
+            case 0:
+                ++m_p;
+                continue;
+            case 2:
+                throw SyntaxError{m_p - m_begin, QStringLiteral("control character in a string")};
+            case 3:
+                utf8Sequence();
+                continue;
+            default:
+                break;
+            }
+            if (c == '"') {
+                ++m_p;
+                return escaped;
+            }
+            escaped = true;
+            ++m_p;
+            if (m_p == m_end)
+                failAt(m_p, QJsonParseError::UnterminatedString);
+            switch (*m_p) {
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
+                ++m_p;
+                break;
+            case 'u':
+                ++m_p;
+                for (int i = 0; i < 4; ++i, ++m_p) {
+                    if (m_p == m_end)
+                        failAt(m_p, QJsonParseError::UnterminatedString);
+                    if (hexValue(*m_p) < 0)
+                        failAt(m_p, QJsonParseError::IllegalEscapeSequence);
+                }
+                break;
+            default:
+                failAt(m_p, QJsonParseError::IllegalEscapeSequence);
+            }
+        }
+    }
+
+    // One UTF-8 sequence of two to four bytes: no overlong forms, surrogates or values beyond
+    // U+10FFFF.
+    void utf8Sequence() {
+        const auto lead = static_cast<unsigned char>(*m_p);
+        int more = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            failAt(m_p, QJsonParseError::IllegalUTF8String);
+        }
+        if (m_end - m_p <= more)
+            failAt(m_p, QJsonParseError::IllegalUTF8String);
+        for (int i = 1; i <= more; ++i) {
+            const auto c = static_cast<unsigned char>(m_p[i]);
+            if (c < low || c > high)
+                failAt(m_p, QJsonParseError::IllegalUTF8String);
+            low = 0x80;
+            high = 0xBF;
+        }
+        m_p += more + 1;
+    }
+
+    void enter(int depth) {
+        ++m_p;
+        if (depth > kMaxNesting)
+            failAt(m_p, QJsonParseError::DeepNesting);
+    }
+
+    void object(int depth) {
+        enter(depth);
+        const std::size_t first = m_keys.size();
+        QSet<QString> many;
+        skipSpace();
+        if (m_p == m_end)
+            failAt(m_p, QJsonParseError::UnterminatedObject);
+        if (*m_p == '}') {
+            ++m_p;
+            return;
+        }
+        while (true) {
+            if (*m_p != '"')
+                fail(m_p, QJsonParseError::UnterminatedObject);
+            const char* keyAt = m_p;
+            const bool escaped = string();
+            const KeySpan key{keyAt, m_p - keyAt, escaped};
+            checkRepeated(key, first, many);
+            m_keys.push_back(key);
+            skipSpace();
+            if (m_p == m_end)
+                failAt(m_p, QJsonParseError::UnterminatedObject);
+            if (*m_p != ':')
+                fail(m_p, QJsonParseError::MissingNameSeparator);
+            ++m_p;
+            skipSpace();
+            if (m_p == m_end)
+                failAt(m_p, QJsonParseError::UnterminatedObject);
+            if (depth == 1)
+                noteRootKey(key);
+            value(depth);
+            skipSpace();
+            if (m_p == m_end)
+                failAt(m_p, QJsonParseError::UnterminatedObject);
+            if (*m_p == '}')
+                break;
+            if (*m_p != ',')
+                fail(m_p, QJsonParseError::UnterminatedObject);
+            ++m_p;
+            skipSpace();
+            if (m_p == m_end)
+                failAt(m_p, QJsonParseError::UnterminatedObject);
+            if (*m_p == '}')
+                fail(m_p, QJsonParseError::MissingObject);
+        }
+        ++m_p;
+        m_keys.resize(first);
+    }
+
+    void array(int depth) {
+        enter(depth);
+        skipSpace();
+        if (m_p == m_end)
+            failAt(m_p, QJsonParseError::UnterminatedArray);
+        if (*m_p == ']') {
+            ++m_p;
+            return;
+        }
+        while (true) {
+            value(depth);
+            skipSpace();
+            if (m_p == m_end)
+                failAt(m_p, QJsonParseError::UnterminatedArray);
+            if (*m_p == ']')
+                break;
+            if (*m_p != ',')
+                fail(m_p, QJsonParseError::MissingValueSeparator);
+            ++m_p;
+            skipSpace();
+            if (m_p == m_end)
+                failAt(m_p, QJsonParseError::UnterminatedArray);
+            if (*m_p == ']')
+                fail(m_p, QJsonParseError::MissingObject);
+        }
+        ++m_p;
+    }
+
+    static QString keyText(const KeySpan& key) {
+        const char* at = key.at;
+        return decodeString(at);
+    }
+
+    static bool sameKey(const KeySpan& a, const KeySpan& b) {
+        if (!a.escaped && !b.escaped)
+            return a.size == b.size &&
+                   std::memcmp(a.at, b.at, static_cast<std::size_t>(a.size)) == 0;
+        return keyText(a) == keyText(b);
+    }
+
+    // Objects of the format have a few dozen keys at most; past that (a large comment object),
+    // the keys go into a set so that no file makes this quadratic.
+    void checkRepeated(const KeySpan& key, std::size_t first, QSet<QString>& many) {
+        const std::size_t count = m_keys.size() - first;
+        if (count < 64) {
+            for (std::size_t i = first; i < m_keys.size(); ++i) {
+                if (sameKey(m_keys[i], key))
+                    repeated(key);
+            }
+            return;
+        }
+        if (many.isEmpty()) {
+            for (std::size_t i = first; i < m_keys.size(); ++i)
+                many.insert(keyText(m_keys[i]));
+        }
+        QString text = keyText(key);
+        if (many.contains(text))
+            repeated(key);
+        many.insert(std::move(text));
+    }
+
+    [[noreturn]] void repeated(const KeySpan& key) const {
+        throw SyntaxError{key.at - m_begin,
+                          QStringLiteral("the key %1 is repeated").arg(shortText(keyText(key)))};
+    }
+
+    // The top-level object has a handful of keys: decoding each costs nothing.
+    void noteRootKey(const KeySpan& key) {
+        const QString text = keyText(key);
+        if (text == QLatin1StringView("format"))
+            formatValue = m_p;
+        else if (text == QLatin1StringView("version"))
+            versionValue = m_p;
+    }
+
+    const char* m_begin;
+    const char* m_end;
+    const char* m_p;
+    std::vector<KeySpan> m_keys;
+};
+
+// The second pass: a place in the checked text, at the start of a value. Whoever is handed a
+// value reads (or skips) all of it, which leaves the place just behind it.
+class Json {
+public:
+    enum class Kind { Null, Bool, Number, String, Array, Object };
+
+    // A key of an object, as found.
+    struct Key {
+        const char* at = nullptr; // the text between the quotes, when it holds no escape
+        qsizetype size = 0;
+        bool escaped = false;
+        QString decoded; // when escaped
+
+        bool is(QLatin1StringView name) const {
+            if (escaped)
+                return decoded == name;
+            return size == name.size() &&
+                   std::memcmp(at, name.data(), static_cast<std::size_t>(size)) == 0;
+        }
+        bool isComment() const { return escaped ? decoded.startsWith(u'_') : *at == '_'; }
+        QString text() const { return escaped ? decoded : QString::fromUtf8(at, size); }
+    };
+
+    explicit Json(const char* at) : m_p(at) {}
+
+    Kind kind() const {
+        switch (*m_p) {
+        case 'n':
+            return Kind::Null;
+        case 't':
+        case 'f':
+            return Kind::Bool;
+        case '"':
+            return Kind::String;
+        case '[':
+            return Kind::Array;
+        case '{':
+            return Kind::Object;
+        default:
+            return Kind::Number;
+        }
+    }
+    bool isNull() const { return *m_p == 'n'; }
+
+    bool readBool() {
+        const bool value = *m_p == 't';
+        m_p += value ? 4 : 5;
+        return value;
+    }
+
+    double readNumber() {
+        // Plain whole numbers (nearly all of them) need no conversion routine.
+        const char* p = m_p;
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        const char* digits = p;
+        std::int64_t whole = 0;
+        while (isDigit(*p) && p - digits < 18)
+            whole = whole * 10 + (*p++ - '0');
+        if (!isDigit(*p) && *p != '.' && *p != 'e' && *p != 'E' && !(negative && whole == 0)) {
+            m_p = p;
+            return static_cast<double>(negative ? -whole : whole);
+        }
+        while (isDigit(*p) || *p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-')
+            ++p;
+        double value = 0;
+        std::from_chars(m_p, p, value); // checked by the first pass
+        m_p = p;
+        return value;
+    }
+
+    QString readString(bool* escaped = nullptr) { return decodeString(m_p, escaped); }
+
+    void skip() {
+        int depth = 0;
+        do {
+            switch (*m_p) {
+            case '"':
+                ++m_p;
+                while (*m_p != '"')
+                    m_p += *m_p == '\\' ? 2 : 1;
+                ++m_p;
+                break;
+            case '{':
+            case '[':
+                ++depth;
+                ++m_p;
+                break;
+            case '}':
+            case ']':
+                --depth;
+                ++m_p;
+                break;
+            case 't':
+            case 'n':
+                m_p += 4;
+                break;
+            case 'f':
+                m_p += 5;
+                break;
+            default: // a number, or space and separators inside an array or object
+                ++m_p;
+                break;
+            }
+        } while (depth > 0);
+    }
+
+    void enterArray() { ++m_p; }
+    // Moves to the next item; false (and past the array) at its end.
+    bool nextItem() {
+        skipSpace();
+        if (*m_p == ']') {
+            ++m_p;
+            return false;
+        }
+        if (*m_p == ',') {
+            ++m_p;
+            skipSpace();
+        }
+        return true;
+    }
+
+    void enterObject() { ++m_p; }
+    // Reads the next key and moves to its value; false (and past the object) at its end.
+    bool nextKey(Key& key) {
+        skipSpace();
+        if (*m_p == '}') {
+            ++m_p;
+            return false;
+        }
+        if (*m_p == ',') {
+            ++m_p;
+            skipSpace();
+        }
+        const char* start = m_p + 1;
+        const char* p = start;
+        while (*p != '"' && *p != '\\')
+            ++p;
+        if (*p == '"') {
+            key.at = start;
+            key.size = p - start;
+            key.escaped = false;
+            m_p = p + 1;
+        } else {
+            key.escaped = true;
+            key.decoded = decodeString(m_p);
+        }
+        skipSpace();
+        ++m_p; // the ':'
+        skipSpace();
+        return true;
+    }
+
+private:
+    void skipSpace() {
+        while (isSpace(*m_p))
+            ++m_p;
+    }
+
+    const char* m_p;
+};
+
+// What a value is, for "expected X, found Y".
+QString describe(Json value) {
+    switch (value.kind()) {
+    case Json::Kind::Null:
+        return QStringLiteral("null");
+    case Json::Kind::Bool:
+        return value.readBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case Json::Kind::Number:
+        return numberText(value.readNumber());
+    case Json::Kind::String:
+        return QStringLiteral("the string ") + shortText(value.readString());
+    case Json::Kind::Array:
+        return QStringLiteral("an array");
+    case Json::Kind::Object:
+        return QStringLiteral("an object");
+    }
+    return QStringLiteral("nothing");
+}
+
+[[noreturn]] void failExpected(const Path& path, const char* expected, Json value) {
     if (value.isNull())
         fail(path, QStringLiteral("null is not allowed"));
     fail(path,
@@ -126,12 +765,12 @@ QString describe(const QJsonValue& value) {
 
 // --- Values ------------------------------------------------------------------------------------
 
-std::int32_t readInteger(const QJsonValue& value, const Path& path) {
-    if (!value.isDouble())
+std::int32_t readInteger(Json& value, const Path& path) {
+    if (value.kind() != Json::Kind::Number)
         failExpected(path, "a whole number", value);
-    const double d = value.toDouble();
+    const double d = value.readNumber();
     if (d != std::floor(d))
-        failExpected(path, "a whole number", value);
+        fail(path, QStringLiteral("expected a whole number, found ") + numberText(d));
     if (d < -2147483648.0 || d > 2147483647.0)
         fail(path,
              QStringLiteral("expected a whole number from -2147483648 to 2147483647, found ") +
@@ -139,23 +778,23 @@ std::int32_t readInteger(const QJsonValue& value, const Path& path) {
     return static_cast<std::int32_t>(d);
 }
 
-float readNumber(const QJsonValue& value, const Path& path) {
-    if (!value.isDouble())
+float readNumber(Json& value, const Path& path) {
+    if (value.kind() != Json::Kind::Number)
         failExpected(path, "a number", value);
-    const double d = value.toDouble();
+    const double d = value.readNumber();
     if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX))
         fail(path, QStringLiteral("expected a number of magnitude at most 3.4028234e38, found ") +
                        numberText(d));
     return static_cast<float>(d);
 }
 
-bool readBool(const QJsonValue& value, const Path& path) {
-    if (!value.isBool())
+bool readBool(Json& value, const Path& path) {
+    if (value.kind() != Json::Kind::Bool)
         failExpected(path, "true or false", value);
-    return value.toBool();
+    return value.readBool();
 }
 
-// Strings hold any Unicode text but U+0000; the parser lets escaped lone surrogates through.
+// Strings hold any Unicode text but U+0000; escapes can write it, and lone surrogates.
 void checkText(const QString& text, const Path& path) {
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
@@ -172,28 +811,29 @@ void checkText(const QString& text, const Path& path) {
     }
 }
 
-QString readString(const QJsonValue& value, const Path& path) {
-    if (!value.isString())
+QString readString(Json& value, const Path& path) {
+    if (value.kind() != Json::Kind::String)
         failExpected(path, "a string", value);
-    QString text = value.toString();
-    checkText(text, path);
+    bool escaped = false;
+    QString text = value.readString(&escaped);
+    if (escaped)
+        checkText(text, path);
     return text;
 }
 
-template <class Each> void readArray(const QJsonValue& value, const Path& path, Each&& each) {
-    if (!value.isArray())
+template <class Each> void readArray(Json& value, const Path& path, Each&& each) {
+    if (value.kind() != Json::Kind::Array)
         failExpected(path, "an array", value);
-    const QJsonArray array = value.toArray();
-    const qsizetype size = array.size();
-    for (qsizetype i = 0; i < size; ++i) {
+    value.enterArray();
+    for (qsizetype i = 0; value.nextItem(); ++i) {
         const Path item = path.at(i);
-        each(array.at(i), item);
+        each(value, item);
     }
 }
 
-std::vector<QString> readStrings(const QJsonValue& value, const Path& path) {
+std::vector<QString> readStrings(Json& value, const Path& path) {
     std::vector<QString> result;
-    readArray(value, path, [&](const QJsonValue& item, const Path& itemPath) {
+    readArray(value, path, [&](Json& item, const Path& itemPath) {
         result.push_back(readString(item, itemPath));
     });
     return result;
@@ -210,7 +850,7 @@ template <class Node> struct Field {
     bool Node::*boolean = nullptr;
     QString Node::*text = nullptr;
     std::vector<QString> Node::*texts = nullptr;
-    void (*custom)(Node&, const QJsonValue&, const Path&) = nullptr;
+    void (*custom)(Node&, Json&, const Path&) = nullptr;
     // Set when the key is present (for values whose default is derived).
     bool Node::*given = nullptr;
 };
@@ -259,7 +899,7 @@ Field<Node> texts(const char* key, std::vector<QString> Node::*member,
     return f;
 }
 template <class Node>
-Field<Node> custom(const char* key, void (*read)(Node&, const QJsonValue&, const Path&),
+Field<Node> custom(const char* key, void (*read)(Node&, Json&, const Path&),
                    bool required = false) {
     Field<Node> f;
     f.key = QLatin1StringView(key);
@@ -275,7 +915,7 @@ Marks& marksOf(NodeBase& node) {
 }
 
 template <class Node> Field<Node> lookupFailsMarker() {
-    Field<Node> f = custom<Node>("lookupFails", [](Node& n, const QJsonValue& v, const Path& p) {
+    Field<Node> f = custom<Node>("lookupFails", [](Node& n, Json& v, const Path& p) {
         if (readBool(v, p))
             marksOf(n).lookupFails = true;
     });
@@ -283,18 +923,24 @@ template <class Node> Field<Node> lookupFailsMarker() {
     return f;
 }
 template <class Node> Field<Node> textUnreadableMarker() {
-    Field<Node> f = custom<Node>("textUnreadable", [](Node& n, const QJsonValue& v, const Path& p) {
+    Field<Node> f = custom<Node>("textUnreadable", [](Node& n, Json& v, const Path& p) {
         if (readBool(v, p))
             marksOf(n).textUnreadable = true;
     });
     f.marker = true;
     return f;
 }
+// Whether the file being loaded (on this thread) wrote some "unreadable" entry: most files write
+// none, and then the walk over every node that checks them is left out.
+thread_local bool t_unreadableWritten = false;
+
 template <class Node> Field<Node> unreadableMarker() {
-    Field<Node> f = custom<Node>("unreadable", [](Node& n, const QJsonValue& v, const Path& p) {
+    Field<Node> f = custom<Node>("unreadable", [](Node& n, Json& v, const Path& p) {
         std::vector<QString> reads = readStrings(v, p);
-        if (!reads.empty())
+        if (!reads.empty()) {
             marksOf(n).written = std::move(reads);
+            t_unreadableWritten = true;
+        }
     });
     f.marker = true;
     return f;
@@ -303,40 +949,49 @@ template <class Node> Field<Node> unreadableMarker() {
 template <class Node> using Fields = std::vector<Field<Node>>;
 
 template <class Node>
-void readObject(Node& node, const QJsonValue& value, const Path& path, const Fields<Node>& fields,
+void readObject(Node& node, Json& value, const Path& path, const Fields<Node>& fields,
                 const char* kind) {
-    if (!value.isObject())
+    if (value.kind() != Json::Kind::Object)
         failExpected(path, "an object", value);
-    const QJsonObject object = value.toObject();
+    value.enterObject();
     std::uint64_t seen = 0;
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        const QString key = it.key();
-        if (key.startsWith(QLatin1Char('_')))
-            continue; // a comment
-        std::size_t i = 0;
-        while (i < fields.size() && fields[i].key != key)
-            ++i;
-        if (i == fields.size())
-            fail(path.unknownKey(key),
+    // Keys mostly come in the order of the fields: the search starts after the last one found.
+    std::size_t next = 0;
+    Json::Key key;
+    while (value.nextKey(key)) {
+        if (key.isComment()) {
+            value.skip();
+            continue;
+        }
+        std::size_t i = next;
+        std::size_t tried = 0;
+        for (; tried < fields.size(); ++tried, ++i) {
+            if (i == fields.size())
+                i = 0;
+            if (key.is(fields[i].key))
+                break;
+        }
+        if (tried == fields.size())
+            fail(path.unknownKey(key.text()),
                  QStringLiteral("unknown key (not a key of %1)").arg(QLatin1StringView(kind)));
+        next = i + 1;
         const Field<Node>& f = fields[i];
         const Path at = path.child(f.key);
-        const QJsonValue v = it.value();
-        if (v.isNull())
+        if (value.isNull())
             fail(at, QStringLiteral("null is not allowed"));
         seen |= std::uint64_t(1) << i;
         if (f.integer != nullptr)
-            node.*f.integer = readInteger(v, at);
+            node.*f.integer = readInteger(value, at);
         else if (f.number != nullptr)
-            node.*f.number = readNumber(v, at);
+            node.*f.number = readNumber(value, at);
         else if (f.boolean != nullptr)
-            node.*f.boolean = readBool(v, at);
+            node.*f.boolean = readBool(value, at);
         else if (f.text != nullptr)
-            node.*f.text = readString(v, at);
+            node.*f.text = readString(value, at);
         else if (f.texts != nullptr)
-            node.*f.texts = readStrings(v, at);
+            node.*f.texts = readStrings(value, at);
         else
-            f.custom(node, v, at);
+            f.custom(node, value, at);
         if (f.given != nullptr)
             node.*f.given = true;
     }
@@ -347,16 +1002,15 @@ void readObject(Node& node, const QJsonValue& value, const Path& path, const Fie
 }
 
 template <class Public, class Node>
-void readChildren(Children<Public, Node>& children, const QJsonValue& value, const Path& path,
-                  void (*readOne)(Node&, const QJsonValue&, const Path&)) {
-    readArray(value, path,
-              [&](const QJsonValue& item, const Path& at) { readOne(children.add(), item, at); });
+void readChildren(Children<Public, Node>& children, Json& value, const Path& path,
+                  void (*readOne)(Node&, Json&, const Path&)) {
+    readArray(value, path, [&](Json& item, const Path& at) { readOne(children.add(), item, at); });
 }
 
 template <class Node>
-void readNodes(std::vector<std::unique_ptr<Node>>& nodes, const QJsonValue& value, const Path& path,
-               void (*readOne)(Node&, const QJsonValue&, const Path&)) {
-    readArray(value, path, [&](const QJsonValue& item, const Path& at) {
+void readNodes(std::vector<std::unique_ptr<Node>>& nodes, Json& value, const Path& path,
+               void (*readOne)(Node&, Json&, const Path&)) {
+    readArray(value, path, [&](Json& item, const Path& at) {
         nodes.push_back(std::make_unique<Node>());
         readOne(*nodes.back(), item, at);
     });
@@ -443,7 +1097,7 @@ QLatin1StringView objectTypeName(std::int32_t code) {
     }
 }
 
-void readPermission(PermissionNode& n, const QJsonValue& v, const Path& p) {
+void readPermission(PermissionNode& n, Json& v, const Path& p) {
     readObject(n, v, p, permissionFields(), "PermissionEntry");
     if (!n.hasPrivilegeName)
         n.privilegeName = privilegeName(n.privilege);
@@ -460,7 +1114,7 @@ const Fields<DependencyNode>& dependencyFields() {
     return fields;
 }
 
-void readDependency(DependencyNode& n, const QJsonValue& v, const Path& p) {
+void readDependency(DependencyNode& n, Json& v, const Path& p) {
     readObject(n, v, p, dependencyFields(), "DependencyRow");
 }
 
@@ -475,19 +1129,19 @@ const Fields<ParameterNode>& parameterFields() {
     return fields;
 }
 
-void readParameter(ParameterNode& n, const QJsonValue& v, const Path& p) {
+void readParameter(ParameterNode& n, Json& v, const Path& p) {
     readObject(n, v, p, parameterFields(), "ParameterRow");
 }
 
 // The permission and dependency keys of tables, views, procedures and functions.
 template <class Node> void addProgrammableFields(Fields<Node>& fields) {
-    fields.push_back(custom<Node>("permissions", [](Node& n, const QJsonValue& v, const Path& p) {
+    fields.push_back(custom<Node>("permissions", [](Node& n, Json& v, const Path& p) {
         readNodes(n.parts.permissions, v, p, &readPermission);
     }));
-    fields.push_back(custom<Node>("dependents", [](Node& n, const QJsonValue& v, const Path& p) {
+    fields.push_back(custom<Node>("dependents", [](Node& n, Json& v, const Path& p) {
         readNodes(n.parts.dependents, v, p, &readDependency);
     }));
-    fields.push_back(custom<Node>("dependsOn", [](Node& n, const QJsonValue& v, const Path& p) {
+    fields.push_back(custom<Node>("dependsOn", [](Node& n, Json& v, const Path& p) {
         readNodes(n.parts.dependsOn, v, p, &readDependency);
     }));
 }
@@ -522,7 +1176,7 @@ const Fields<ColumnNode>& columnFields() {
     return fields;
 }
 
-void readColumn(ColumnNode& n, const QJsonValue& v, const Path& p) {
+void readColumn(ColumnNode& n, Json& v, const Path& p) {
     readObject(n, v, p, columnFields(), "Column");
 }
 
@@ -542,7 +1196,7 @@ const Fields<IndexNode>& indexFields() {
     return fields;
 }
 
-void readIndex(IndexNode& n, const QJsonValue& v, const Path& p) {
+void readIndex(IndexNode& n, Json& v, const Path& p) {
     readObject(n, v, p, indexFields(), "Index");
 }
 
@@ -567,7 +1221,7 @@ const Fields<KeyNode>& keyFields() {
         integer("type", &N::type, kRequired),
         texts("keyColumns", &N::keyColumns, &N::hasKeyColumns),
         custom<N>("referencedTable",
-                  [](N& n, const QJsonValue& v, const Path& p) {
+                  [](N& n, Json& v, const Path& p) {
                       TableReference ref;
                       readObject(ref, v, p, tableReferenceFields(), "TableReference");
                       n.hasReferencedTable = true;
@@ -582,7 +1236,7 @@ const Fields<KeyNode>& keyFields() {
     return fields;
 }
 
-void readKey(KeyNode& n, const QJsonValue& v, const Path& p) {
+void readKey(KeyNode& n, Json& v, const Path& p) {
     readObject(n, v, p, keyFields(), "Key");
 }
 
@@ -595,7 +1249,7 @@ const Fields<CheckNode>& checkFields() {
     return fields;
 }
 
-void readCheck(CheckNode& n, const QJsonValue& v, const Path& p) {
+void readCheck(CheckNode& n, Json& v, const Path& p) {
     readObject(n, v, p, checkFields(), "Check");
 }
 
@@ -617,7 +1271,7 @@ const Fields<TriggerNode>& triggerFields() {
     return fields;
 }
 
-void readTrigger(TriggerNode& n, const QJsonValue& v, const Path& p) {
+void readTrigger(TriggerNode& n, Json& v, const Path& p) {
     readObject(n, v, p, triggerFields(), "Trigger");
 }
 
@@ -642,18 +1296,17 @@ const Fields<TableNode>& tableFields() {
             integer("rows", &N::rows),
             text("textFileGroup", &N::textFileGroup),
             text("uniqueIndexForFullText", &N::uniqueIndexForFullText),
-            custom<N>("columns", [](N& n, const QJsonValue& v,
+            custom<N>("columns", [](N& n, Json& v,
                                     const Path& p) { readChildren(n.columns, v, p, &readColumn); }),
-            custom<N>("indexes", [](N& n, const QJsonValue& v,
+            custom<N>("indexes", [](N& n, Json& v,
                                     const Path& p) { readChildren(n.indexes, v, p, &readIndex); }),
-            custom<N>("keys", [](N& n, const QJsonValue& v,
-                                 const Path& p) { readChildren(n.keys, v, p, &readKey); }),
-            custom<N>("checks", [](N& n, const QJsonValue& v,
+            custom<N>("keys",
+                      [](N& n, Json& v, const Path& p) { readChildren(n.keys, v, p, &readKey); }),
+            custom<N>("checks", [](N& n, Json& v,
                                    const Path& p) { readChildren(n.checks, v, p, &readCheck); }),
-            custom<N>("triggers",
-                      [](N& n, const QJsonValue& v, const Path& p) {
-                          readChildren(n.triggers, v, p, &readTrigger);
-                      }),
+            custom<N>(
+                "triggers",
+                [](N& n, Json& v, const Path& p) { readChildren(n.triggers, v, p, &readTrigger); }),
         };
         addProgrammableFields(f);
         f.push_back(lookupFailsMarker<N>());
@@ -663,8 +1316,14 @@ const Fields<TableNode>& tableFields() {
     return fields;
 }
 
-void readTable(TableNode& n, const QJsonValue& v, const Path& p) {
+// What a table or view derives from itself alone, filled as soon as it is read (while its nodes
+// are still at hand in the processor's cache); nothing here can fail.
+void deriveTable(TableNode& t);
+void deriveView(ViewNode& v);
+
+void readTable(TableNode& n, Json& v, const Path& p) {
     readObject(n, v, p, tableFields(), "Table");
+    deriveTable(n);
 }
 
 const Fields<ViewNode>& viewFields() {
@@ -679,7 +1338,7 @@ const Fields<ViewNode>& viewFields() {
             text("createDate", &N::createDate),
             boolean("quotedIdentifierStatus", &N::quotedIdentifierStatus),
             text("text", &N::text),
-            custom<N>("columns", [](N& n, const QJsonValue& v,
+            custom<N>("columns", [](N& n, Json& v,
                                     const Path& p) { readChildren(n.columns, v, p, &readColumn); }),
         };
         addProgrammableFields(f);
@@ -691,8 +1350,9 @@ const Fields<ViewNode>& viewFields() {
     return fields;
 }
 
-void readView(ViewNode& n, const QJsonValue& v, const Path& p) {
+void readView(ViewNode& n, Json& v, const Path& p) {
     readObject(n, v, p, viewFields(), "View");
+    deriveView(n);
 }
 
 const Fields<ProcedureNode>& procedureFields() {
@@ -719,7 +1379,7 @@ const Fields<ProcedureNode>& procedureFields() {
     return fields;
 }
 
-void readProcedure(ProcedureNode& n, const QJsonValue& v, const Path& p) {
+void readProcedure(ProcedureNode& n, Json& v, const Path& p) {
     readObject(n, v, p, procedureFields(), "StoredProcedure");
 }
 
@@ -740,10 +1400,10 @@ const Fields<FunctionNode>& functionFields() {
             integer("type", &N::type),
             text("text", &N::text),
             custom<N>("parameters",
-                      [](N& n, const QJsonValue& v, const Path& p) {
+                      [](N& n, Json& v, const Path& p) {
                           readNodes(n.parameters, v, p, &readParameter);
                       }),
-            custom<N>("outputs", [](N& n, const QJsonValue& v,
+            custom<N>("outputs", [](N& n, Json& v,
                                     const Path& p) { readNodes(n.outputs, v, p, &readParameter); }),
         };
         addProgrammableFields(f);
@@ -755,7 +1415,7 @@ const Fields<FunctionNode>& functionFields() {
     return fields;
 }
 
-void readFunction(FunctionNode& n, const QJsonValue& v, const Path& p) {
+void readFunction(FunctionNode& n, Json& v, const Path& p) {
     readObject(n, v, p, functionFields(), "Function");
 }
 
@@ -771,7 +1431,7 @@ const Fields<OwnedObjectNode>& ownedObjectFields() {
     return fields;
 }
 
-void readOwnedObject(OwnedObjectNode& n, const QJsonValue& v, const Path& p) {
+void readOwnedObject(OwnedObjectNode& n, Json& v, const Path& p) {
     readObject(n, v, p, ownedObjectFields(), "OwnedObject");
     if (!n.hasTypeName)
         n.typeName = objectTypeName(n.type);
@@ -786,7 +1446,7 @@ const Fields<UserNode>& userFields() {
         text("login", &N::login),
         boolean("systemObject", &N::systemObject),
         custom<N>("ownedObjects",
-                  [](N& n, const QJsonValue& v, const Path& p) {
+                  [](N& n, Json& v, const Path& p) {
                       readNodes(n.ownedObjects, v, p, &readOwnedObject);
                   }),
         lookupFailsMarker<N>(),
@@ -795,7 +1455,7 @@ const Fields<UserNode>& userFields() {
     return fields;
 }
 
-void readUser(UserNode& n, const QJsonValue& v, const Path& p) {
+void readUser(UserNode& n, Json& v, const Path& p) {
     readObject(n, v, p, userFields(), "User");
 }
 
@@ -813,7 +1473,7 @@ const Fields<RoleNode>& roleFields() {
     return fields;
 }
 
-void readRole(RoleNode& n, const QJsonValue& v, const Path& p) {
+void readRole(RoleNode& n, Json& v, const Path& p) {
     readObject(n, v, p, roleFields(), "Role");
 }
 
@@ -828,7 +1488,7 @@ const Fields<RuleOrDefaultNode>& ruleOrDefaultFields() {
     return fields;
 }
 
-void readRuleOrDefault(RuleOrDefaultNode& n, const QJsonValue& v, const Path& p) {
+void readRuleOrDefault(RuleOrDefaultNode& n, Json& v, const Path& p) {
     readObject(n, v, p, ruleOrDefaultFields(), "RuleOrDefault");
 }
 
@@ -856,7 +1516,7 @@ const Fields<UserDefinedDatatypeNode>& datatypeFields() {
     return fields;
 }
 
-void readDatatype(UserDefinedDatatypeNode& n, const QJsonValue& v, const Path& p) {
+void readDatatype(UserDefinedDatatypeNode& n, Json& v, const Path& p) {
     readObject(n, v, p, datatypeFields(), "UserDefinedDatatype");
 }
 
@@ -878,7 +1538,7 @@ const Fields<DataFileNode>& dataFileFields() {
     return fields;
 }
 
-void readDataFile(DataFileNode& n, const QJsonValue& v, const Path& p) {
+void readDataFile(DataFileNode& n, Json& v, const Path& p) {
     readObject(n, v, p, dataFileFields(), "DataFile");
 }
 
@@ -890,14 +1550,14 @@ const Fields<FilegroupNode>& filegroupFields() {
         boolean("isDefault", &N::isDefault),
         boolean("readOnly", &N::readOnly),
         integer("sizeMb", &N::sizeMb),
-        custom<N>("files", [](N& n, const QJsonValue& v,
-                              const Path& p) { readChildren(n.files, v, p, &readDataFile); }),
+        custom<N>("files",
+                  [](N& n, Json& v, const Path& p) { readChildren(n.files, v, p, &readDataFile); }),
         unreadableMarker<N>(),
     };
     return fields;
 }
 
-void readFilegroup(FilegroupNode& n, const QJsonValue& v, const Path& p) {
+void readFilegroup(FilegroupNode& n, Json& v, const Path& p) {
     readObject(n, v, p, filegroupFields(), "Filegroup");
 }
 
@@ -918,7 +1578,7 @@ const Fields<FullTextCatalogueNode>& fullTextFields() {
     return fields;
 }
 
-void readFullText(FullTextCatalogueNode& n, const QJsonValue& v, const Path& p) {
+void readFullText(FullTextCatalogueNode& n, Json& v, const Path& p) {
     readObject(n, v, p, fullTextFields(), "FullTextCatalogue");
 }
 
@@ -938,7 +1598,7 @@ const Fields<LogFileNode>& logFileFields() {
     return fields;
 }
 
-void readLogFile(LogFileNode& n, const QJsonValue& v, const Path& p) {
+void readLogFile(LogFileNode& n, Json& v, const Path& p) {
     readObject(n, v, p, logFileFields(), "LogFile");
 }
 
@@ -950,7 +1610,7 @@ const Fields<TransactionLogNode>& transactionLogFields() {
         integer("sizeMb", &N::sizeMb),
         integer("spaceAllocatedKb", &N::spaceAllocatedKb),
         integer("spaceAvailableKb", &N::spaceAvailableKb),
-        custom<N>("logFiles", [](N& n, const QJsonValue& v,
+        custom<N>("logFiles", [](N& n, Json& v,
                                  const Path& p) { readChildren(n.logFiles, v, p, &readLogFile); }),
         unreadableMarker<N>(),
     };
@@ -999,49 +1659,46 @@ const Fields<DatabaseNode>& databaseFields() {
         integer("spaceAvailableKb", &N::spaceAvailableKb),
         boolean("systemObject", &N::systemObject),
         custom<N>("options",
-                  [](N& n, const QJsonValue& v, const Path& p) {
+                  [](N& n, Json& v, const Path& p) {
                       readObject(n.options, v, p, optionFields(), "DatabaseOptions");
                   }),
-        custom<N>("permissions",
-                  [](N& n, const QJsonValue& v, const Path& p) {
-                      readNodes(n.permissions, v, p, &readPermission);
-                  }),
-        custom<N>("filegroups",
-                  [](N& n, const QJsonValue& v, const Path& p) {
-                      readChildren(n.filegroups, v, p, &readFilegroup);
-                  }),
+        custom<N>(
+            "permissions",
+            [](N& n, Json& v, const Path& p) { readNodes(n.permissions, v, p, &readPermission); }),
+        custom<N>(
+            "filegroups",
+            [](N& n, Json& v, const Path& p) { readChildren(n.filegroups, v, p, &readFilegroup); }),
         custom<N>("fullTextCatalogues",
-                  [](N& n, const QJsonValue& v, const Path& p) {
+                  [](N& n, Json& v, const Path& p) {
                       readChildren(n.fullTextCatalogues, v, p, &readFullText);
                   }),
         custom<N>("transactionLog",
-                  [](N& n, const QJsonValue& v, const Path& p) {
+                  [](N& n, Json& v, const Path& p) {
                       readObject(n.transactionLog, v, p, transactionLogFields(), "TransactionLog");
                   }),
-        custom<N>("tables", [](N& n, const QJsonValue& v,
-                               const Path& p) { readChildren(n.tables, v, p, &readTable); }),
-        custom<N>("views", [](N& n, const QJsonValue& v,
-                              const Path& p) { readChildren(n.views, v, p, &readView); }),
+        custom<N>("tables",
+                  [](N& n, Json& v, const Path& p) { readChildren(n.tables, v, p, &readTable); }),
+        custom<N>("views",
+                  [](N& n, Json& v, const Path& p) { readChildren(n.views, v, p, &readView); }),
         custom<N>("storedProcedures",
-                  [](N& n, const QJsonValue& v, const Path& p) {
+                  [](N& n, Json& v, const Path& p) {
                       readChildren(n.storedProcedures, v, p, &readProcedure);
                   }),
-        custom<N>("functions",
-                  [](N& n, const QJsonValue& v, const Path& p) {
-                      readChildren(n.functions, v, p, &readFunction);
-                  }),
-        custom<N>("users", [](N& n, const QJsonValue& v,
-                              const Path& p) { readChildren(n.users, v, p, &readUser); }),
-        custom<N>("roles", [](N& n, const QJsonValue& v,
-                              const Path& p) { readChildren(n.roles, v, p, &readRole); }),
-        custom<N>("rules", [](N& n, const QJsonValue& v,
+        custom<N>(
+            "functions",
+            [](N& n, Json& v, const Path& p) { readChildren(n.functions, v, p, &readFunction); }),
+        custom<N>("users",
+                  [](N& n, Json& v, const Path& p) { readChildren(n.users, v, p, &readUser); }),
+        custom<N>("roles",
+                  [](N& n, Json& v, const Path& p) { readChildren(n.roles, v, p, &readRole); }),
+        custom<N>("rules", [](N& n, Json& v,
                               const Path& p) { readChildren(n.rules, v, p, &readRuleOrDefault); }),
         custom<N>("defaults",
-                  [](N& n, const QJsonValue& v, const Path& p) {
+                  [](N& n, Json& v, const Path& p) {
                       readChildren(n.defaults, v, p, &readRuleOrDefault);
                   }),
         custom<N>("userDefinedDatatypes",
-                  [](N& n, const QJsonValue& v, const Path& p) {
+                  [](N& n, Json& v, const Path& p) {
                       readChildren(n.userDefinedDatatypes, v, p, &readDatatype);
                   }),
         lookupFailsMarker<N>(),
@@ -1050,7 +1707,7 @@ const Fields<DatabaseNode>& databaseFields() {
     return fields;
 }
 
-void readDatabase(DatabaseNode& n, const QJsonValue& v, const Path& p) {
+void readDatabase(DatabaseNode& n, Json& v, const Path& p) {
     readObject(n, v, p, databaseFields(), "Database");
 }
 
@@ -1071,16 +1728,15 @@ const Fields<ServerNode>& serverFields() {
         integer("versionMinor", &N::versionMinor),
         boolean("integratedSecurity", &N::integratedSecurity),
         custom<N>("logins",
-                  [](N& n, const QJsonValue& v, const Path& p) {
-                      readArray(v, p, [&](const QJsonValue& item, const Path& at) {
+                  [](N& n, Json& v, const Path& p) {
+                      readArray(v, p, [&](Json& item, const Path& at) {
                           n.logins.emplace_back();
                           readObject(n.logins.back(), item, at, loginFields(), "Login");
                       });
                   }),
-        custom<N>("databases",
-                  [](N& n, const QJsonValue& v, const Path& p) {
-                      readChildren(n.databases, v, p, &readDatabase);
-                  }),
+        custom<N>(
+            "databases",
+            [](N& n, Json& v, const Path& p) { readChildren(n.databases, v, p, &readDatabase); }),
         unreadableMarker<N>(),
     };
     return fields;
@@ -1102,7 +1758,7 @@ const Fields<Root>& rootFields() {
         texts("visibleServers", &N::visibleServers, &N::hasVisibleServers),
         custom<N>(
             "server",
-            [](N& n, const QJsonValue& v, const Path& p) {
+            [](N& n, Json& v, const Path& p) {
                 readObject(n.snapshot->server, v, p, serverFields(), "Server");
             },
             kRequired),
@@ -1130,22 +1786,96 @@ QString asciiLower(const QString& text) {
     return result;
 }
 
+// A cheap hash that spares most text comparisons in the short lists below.
+std::uint32_t quickHash(std::int32_t value) {
+    return static_cast<std::uint32_t>(value);
+}
+std::uint32_t quickHash(const QString& text) {
+    std::uint32_t hash = 2166136261u;
+    for (const QChar c : text)
+        hash = (hash ^ c.unicode()) * 16777619u;
+    return hash;
+}
+
 // Values that must be unique within one scope. A value remembers the ordinal of its holder
-// only; the holder's path is formatted when a duplicate is reported.
+// only; the holder's path is formatted when a duplicate is reported. Most scopes hold a few
+// dozen values (the columns of a table), which a plain list serves faster than a hash table;
+// larger ones move into a hash table.
 template <class Key> class Unique {
 public:
     // The ordinal of the earlier holder of the value, or -1 when the value is new.
     qsizetype add(const Key& key) {
+        if (m_seen.isEmpty()) {
+            const std::uint32_t hash = quickHash(key);
+            for (std::size_t i = 0; i < m_few.size(); ++i) {
+                if (m_few[i].first == hash && m_few[i].second == key)
+                    return static_cast<qsizetype>(i);
+            }
+            if (m_few.size() < kFew) {
+                if (m_few.empty())
+                    m_few.reserve(kFew / 4);
+                m_few.emplace_back(hash, key);
+                return -1;
+            }
+            m_seen.reserve(2 * kFew);
+            for (std::size_t i = 0; i < m_few.size(); ++i)
+                m_seen.insert(m_few[i].second, static_cast<qsizetype>(i));
+            m_few.clear();
+        }
         const auto found = m_seen.constFind(key);
         if (found != m_seen.cend())
             return *found;
-        m_seen.insert(key, m_count++);
+        m_seen.insert(key, m_seen.size());
         return -1;
     }
 
 private:
+    static constexpr std::size_t kFew = 64;
+    std::vector<std::pair<std::uint32_t, Key>> m_few;
     QHash<Key, qsizetype> m_seen;
-    qsizetype m_count = 0;
+};
+
+// The columns of a table by name, found the same way.
+class ColumnsByName {
+public:
+    explicit ColumnsByName(const Children<Column, ColumnNode>& columns) : m_columns(&columns) {
+        if (columns.nodes.size() <= kFew) {
+            m_hashes.reserve(columns.nodes.size());
+            for (const auto& c : columns.nodes)
+                m_hashes.push_back(quickHash(c->name));
+            return;
+        }
+        m_byName.reserve(columns.count());
+        for (const auto& c : columns.nodes)
+            m_byName.insert(c->name, c.get());
+    }
+    const ColumnNode* find(const QString& name) const {
+        if (m_byName.isEmpty()) {
+            const std::uint32_t hash = quickHash(name);
+            for (std::size_t i = 0; i < m_hashes.size(); ++i) {
+                if (m_hashes[i] == hash && m_columns->nodes[i]->name == name)
+                    return m_columns->nodes[i].get();
+            }
+            return nullptr;
+        }
+        return m_byName.value(name, nullptr);
+    }
+    bool isShort() const { return m_byName.isEmpty(); }
+    // In a short list: the position of an earlier column of the same name, or -1.
+    qsizetype earlierNamed(std::size_t position) const {
+        const QString& name = m_columns->nodes[position]->name;
+        for (std::size_t i = 0; i < position; ++i) {
+            if (m_hashes[i] == m_hashes[position] && m_columns->nodes[i]->name == name)
+                return static_cast<qsizetype>(i);
+        }
+        return -1;
+    }
+
+private:
+    static constexpr std::size_t kFew = 64;
+    const Children<Column, ColumnNode>* m_columns;
+    std::vector<std::uint32_t> m_hashes;
+    QHash<QString, const ColumnNode*> m_byName;
 };
 
 // The path of the same key in another item of the same list ("...[i].key" -> "...[k].key").
@@ -1163,11 +1893,15 @@ void uniqueId(Unique<std::int32_t>& seen, std::int32_t id, const Path& path) {
                        .arg(siblingText(path, earlier)));
 }
 
+[[noreturn]] void failDuplicateName(const QString& name, const Path& path, qsizetype earlier) {
+    fail(path, QStringLiteral("duplicate name %1 (also used at %2)")
+                   .arg(shortText(name), siblingText(path, earlier)));
+}
+
 void uniqueName(Unique<QString>& seen, const QString& key, const QString& name, const Path& path) {
     const qsizetype earlier = seen.add(key);
     if (earlier >= 0)
-        fail(path, QStringLiteral("duplicate name %1 (also used at %2)")
-                       .arg(shortText(name), siblingText(path, earlier)));
+        failDuplicateName(name, path, earlier);
 }
 
 bool isObjectPrivilege(std::int32_t code) {
@@ -1195,22 +1929,75 @@ void checkObjectPermissions(const ProgrammableParts& parts, const Path& path) {
 }
 
 // Columns of a table or view: id and name unique, names not empty.
-QHash<QString, const ColumnNode*> checkColumns(const Children<Column, ColumnNode>& columns,
-                                               const Path& path) {
-    QHash<QString, const ColumnNode*> byName;
-    byName.reserve(columns.count());
+// The column lookups of every table of a database, each made when first needed.
+class ColumnsByTable {
+public:
+    explicit ColumnsByTable(const DatabaseNode& db) : m_db(db), m_lookups(db.tables.nodes.size()) {}
+    const ColumnsByName& of(std::size_t table) {
+        std::optional<ColumnsByName>& lookup = m_lookups[table];
+        if (!lookup)
+            lookup.emplace(m_db.tables.nodes[table]->columns);
+        return *lookup;
+    }
+
+private:
+    const DatabaseNode& m_db;
+    std::vector<std::optional<ColumnsByName>> m_lookups;
+};
+
+// The rules, defaults and datatypes of a database by what columns and datatypes name them by.
+struct Bindings {
+    explicit Bindings(const DatabaseNode& db) {
+        for (const auto& r : db.rules.nodes)
+            rules.insert(NameIndex::key(r->name, r->owner), r.get());
+        for (const auto& d : db.defaults.nodes)
+            defaults.insert(NameIndex::key(d->name, d->owner), d.get());
+        for (const auto& d : db.userDefinedDatatypes.nodes)
+            datatypes[d->name].push_back(d.get());
+    }
+    // Adds a table column to the bound columns of its rule, default and datatypes.
+    void bind(const ColumnNode* c) const {
+        if (!c->rule.isEmpty() && !rules.isEmpty()) {
+            if (RuleOrDefaultNode* r = rules.value(NameIndex::key(c->rule, c->ruleOwner)))
+                r->boundColumns.push_back(c);
+        }
+        if (!c->defaultName.isEmpty() && !defaults.isEmpty()) {
+            if (RuleOrDefaultNode* d =
+                    defaults.value(NameIndex::key(c->defaultName, c->defaultOwner)))
+                d->boundColumns.push_back(c);
+        }
+        if (datatypes.isEmpty())
+            return;
+        const auto found = datatypes.constFind(c->datatype);
+        if (found != datatypes.cend()) {
+            for (UserDefinedDatatypeNode* d : *found)
+                d->boundColumns.push_back(c);
+        }
+    }
+
+    QHash<QString, RuleOrDefaultNode*> rules;
+    QHash<QString, RuleOrDefaultNode*> defaults;
+    QHash<QString, std::vector<UserDefinedDatatypeNode*>> datatypes;
+};
+
+void checkColumns(const Children<Column, ColumnNode>& columns, const ColumnsByName& byName,
+                  const Path& path) {
     Unique<std::int32_t> ids;
-    Unique<QString> names;
+    Unique<QString> names; // for long lists only
     const Path list = path.child("columns");
     for (std::size_t i = 0; i < columns.nodes.size(); ++i) {
         const ColumnNode& c = *columns.nodes[i];
         const Path at = list.at(static_cast<qsizetype>(i));
         requireName(c.name, at.child("name"));
         uniqueId(ids, c.id, at.child("id"));
-        uniqueName(names, c.name, c.name, at.child("name"));
-        byName.insert(c.name, &c);
+        const qsizetype earlier = byName.isShort() ? byName.earlierNamed(i) : names.add(c.name);
+        if (earlier >= 0)
+            failDuplicateName(c.name, at.child("name"), earlier);
     }
-    return byName;
+}
+
+void checkColumns(const Children<Column, ColumnNode>& columns, const Path& path) {
+    checkColumns(columns, ColumnsByName(columns), path);
 }
 
 template <class Node>
@@ -1230,8 +2017,14 @@ void indexOwnedCollection(const std::vector<std::unique_ptr<Node>>& nodes, NameI
     }
 }
 
-void checkTable(TableNode& t, const DatabaseNode& db, const Path& path) {
-    const auto columns = checkColumns(t.columns, path);
+// Also collects the bound columns (tables in order, columns in order) while the columns are at
+// hand; a snapshot that fails a later check is dropped with them.
+void checkTable(TableNode& t, const DatabaseNode& db, ColumnsByTable& byTable,
+                const Bindings& bindings, std::size_t position, const Path& path) {
+    const ColumnsByName& columns = byTable.of(position);
+    checkColumns(t.columns, columns, path);
+    for (const auto& c : t.columns.nodes)
+        bindings.bind(c.get());
 
     Unique<std::int32_t> indexIds;
     Unique<QString> indexNames;
@@ -1245,11 +2038,11 @@ void checkTable(TableNode& t, const DatabaseNode& db, const Path& path) {
         const Path names = at.child("columns");
         x.columns.reserve(x.columnNames.size());
         for (std::size_t c = 0; c < x.columnNames.size(); ++c) {
-            const auto found = columns.constFind(x.columnNames[c]);
-            if (found == columns.cend())
+            const ColumnNode* found = columns.find(x.columnNames[c]);
+            if (found == nullptr)
                 fail(names.at(static_cast<qsizetype>(c)),
                      QStringLiteral("no column %1 in this table").arg(shortText(x.columnNames[c])));
-            x.columns.push_back(*found);
+            x.columns.push_back(found);
         }
     }
 
@@ -1271,7 +2064,7 @@ void checkTable(TableNode& t, const DatabaseNode& db, const Path& path) {
         }
         const Path keyColumns = at.child("keyColumns");
         for (std::size_t c = 0; c < k.keyColumns.size(); ++c) {
-            if (!columns.contains(k.keyColumns[c]))
+            if (columns.find(k.keyColumns[c]) == nullptr)
                 fail(keyColumns.at(static_cast<qsizetype>(c)),
                      QStringLiteral("no column %1 in this table").arg(shortText(k.keyColumns[c])));
         }
@@ -1304,16 +2097,16 @@ void checkTable(TableNode& t, const DatabaseNode& db, const Path& path) {
                                  .arg(k.keyColumns.size())
                                  .arg(k.referencedColumns.size()));
         const TableNode* target = db.tables.nodes[static_cast<std::size_t>(targetAt)].get();
+        const ColumnsByName& targetColumns = byTable.of(static_cast<std::size_t>(targetAt));
         for (std::size_t c = 0; c < k.referencedColumns.size(); ++c) {
-            bool found = false;
-            for (const auto& column : target->columns.nodes)
-                found = found || column->name == k.referencedColumns[c];
-            if (!found)
+            if (targetColumns.find(k.referencedColumns[c]) == nullptr)
                 fail(refColumns.at(static_cast<qsizetype>(c)),
                      QStringLiteral("no column %1 in table %2")
                          .arg(shortText(k.referencedColumns[c]),
                               bracketed(target->owner, target->name)));
         }
+        // The keys that refer to a table: in table order and key order.
+        db.tables.nodes[static_cast<std::size_t>(targetAt)]->referencingKeys.emplace_back(&t, &k);
     }
 
     const Path checks = path.child("checks");
@@ -1401,8 +2194,11 @@ void checkDatabase(DatabaseNode& db, const ServerNode& server, const Path& path)
 
     const Path tables = path.child("tables");
     indexOwnedCollection(db.tables.nodes, db.tableIndex, tables);
+    ColumnsByTable columnsByTable(db);
+    const Bindings bindings(db);
     for (std::size_t i = 0; i < db.tables.nodes.size(); ++i)
-        checkTable(*db.tables.nodes[i], db, tables.at(static_cast<qsizetype>(i)));
+        checkTable(*db.tables.nodes[i], db, columnsByTable, bindings, i,
+                   tables.at(static_cast<qsizetype>(i)));
 
     const Path views = path.child("views");
     indexOwnedCollection(db.views.nodes, db.viewIndex, views);
@@ -1498,46 +2294,37 @@ void deriveColumns(Children<Column, ColumnNode>& columns, const SchemaObject* pa
     }
 }
 
+void deriveTable(TableNode& t) {
+    for (const auto& k : t.keys.nodes) {
+        if (k->type == 1)
+            t.primaryKey = k.get();
+    }
+    deriveColumns(t.columns, &t, t.primaryKey);
+    if (!t.hasHasIndex)
+        t.hasIndex = !t.indexes.nodes.empty();
+    if (!t.hasHasClusteredIndex) {
+        for (const auto& x : t.indexes.nodes)
+            t.hasClusteredIndex = t.hasClusteredIndex || (x->type & 16) != 0;
+    }
+    for (auto& tr : t.triggers.nodes) {
+        if (!tr->hasOwner)
+            tr->owner = t.owner;
+    }
+    linkPermissions(t.parts, t.name, t.owner,
+                    t.systemObject ? objectTypeName(2) : objectTypeName(8));
+}
+
+void deriveView(ViewNode& v) {
+    deriveColumns(v.columns, &v, nullptr);
+    linkPermissions(v.parts, v.name, v.owner, objectTypeName(4));
+}
+
 void deriveDatabase(DatabaseNode& db, const ServerNode& server) {
     db.options.database = &db;
     db.transactionLog.database = &db;
     db.database2.database = &db;
     db.offersDatabase2 = server.versionMajor > 7;
 
-    for (auto& t : db.tables.nodes) {
-        for (const auto& k : t->keys.nodes) {
-            if (k->type == 1)
-                t->primaryKey = k.get();
-        }
-        deriveColumns(t->columns, t.get(), t->primaryKey);
-        if (!t->hasHasIndex)
-            t->hasIndex = !t->indexes.nodes.empty();
-        if (!t->hasHasClusteredIndex) {
-            for (const auto& x : t->indexes.nodes)
-                t->hasClusteredIndex = t->hasClusteredIndex || (x->type & 16) != 0;
-        }
-        for (auto& tr : t->triggers.nodes) {
-            if (!tr->hasOwner)
-                tr->owner = t->owner;
-        }
-        linkPermissions(t->parts, t->name, t->owner,
-                        t->systemObject ? objectTypeName(2) : objectTypeName(8));
-    }
-    // Foreign keys by the table they refer to, in table order and key order.
-    for (const auto& t : db.tables.nodes) {
-        for (const auto& k : t->keys.nodes) {
-            if (k->type != 3)
-                continue;
-            const int at =
-                db.tableIndex.positionOf(NameIndex::key(k->referencedName, k->referencedOwner));
-            db.tables.nodes[static_cast<std::size_t>(at)]->referencingKeys.emplace_back(t.get(),
-                                                                                        k.get());
-        }
-    }
-    for (auto& v : db.views.nodes) {
-        deriveColumns(v->columns, v.get(), nullptr);
-        linkPermissions(v->parts, v->name, v->owner, objectTypeName(4));
-    }
     for (auto& p : db.storedProcedures.nodes)
         linkPermissions(p->parts, p->name, p->owner, objectTypeName(16));
     for (auto& f : db.functions.nodes)
@@ -1571,34 +2358,10 @@ void deriveDatabase(DatabaseNode& db, const ServerNode& server) {
     for (auto& u : db.users.nodes)
         u->database = &db;
 
-    // Bound columns and datatypes.
-    QHash<QString, RuleOrDefaultNode*> rules;
-    QHash<QString, RuleOrDefaultNode*> defaults;
-    QHash<QString, std::vector<UserDefinedDatatypeNode*>> datatypes;
-    for (auto& r : db.rules.nodes)
-        rules.insert(NameIndex::key(r->name, r->owner), r.get());
-    for (auto& d : db.defaults.nodes)
-        defaults.insert(NameIndex::key(d->name, d->owner), d.get());
-    for (auto& d : db.userDefinedDatatypes.nodes)
-        datatypes[d->name].push_back(d.get());
-    for (const auto& t : db.tables.nodes) {
-        for (const auto& c : t->columns.nodes) {
-            if (!c->rule.isEmpty()) {
-                if (RuleOrDefaultNode* r = rules.value(NameIndex::key(c->rule, c->ruleOwner)))
-                    r->boundColumns.push_back(c.get());
-            }
-            if (!c->defaultName.isEmpty()) {
-                if (RuleOrDefaultNode* d =
-                        defaults.value(NameIndex::key(c->defaultName, c->defaultOwner)))
-                    d->boundColumns.push_back(c.get());
-            }
-            const auto found = datatypes.constFind(c->datatype);
-            if (found != datatypes.cend()) {
-                for (UserDefinedDatatypeNode* d : *found)
-                    d->boundColumns.push_back(c.get());
-            }
-        }
-    }
+    // Bound datatypes (the bound columns were collected with the table checks).
+    const Bindings bindings(db);
+    const auto& rules = bindings.rules;
+    const auto& defaults = bindings.defaults;
     for (const auto& d : db.userDefinedDatatypes.nodes) {
         if (!d->rule.isEmpty()) {
             if (RuleOrDefaultNode* r = rules.value(NameIndex::key(d->rule, d->ruleOwner)))
@@ -1943,28 +2706,6 @@ QString placeOf(const QByteArray& bytes, qsizetype offset) {
     return QStringLiteral("line %1, column %2").arg(line).arg(column);
 }
 
-// The parser accepts raw control characters inside strings; JSON does not.
-qsizetype findRawControlCharacter(const QByteArray& bytes) {
-    bool inString = false;
-    bool escaped = false;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (!inString) {
-            inString = c == '"';
-            continue;
-        }
-        if (escaped)
-            escaped = false;
-        else if (c == '\\')
-            escaped = true;
-        else if (c == '"')
-            inString = false;
-        else if (c < 0x20)
-            return i;
-    }
-    return -1;
-}
-
 } // namespace
 
 std::unique_ptr<Snapshot> loadSnapshotData(const QByteArray& original, const QString& displayName) {
@@ -1979,36 +2720,36 @@ std::unique_ptr<Snapshot> loadSnapshotData(const QByteArray& original, const QSt
 
     const bool bom = original.startsWith("\xEF\xBB\xBF");
     const qsizetype skipped = bom ? 3 : 0;
-    const QByteArray bytes = bom ? original.mid(3) : original;
+    const char* const begin = original.constData() + skipped;
+    const char* const end = original.constData() + original.size();
 
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError)
+    SyntaxCheck syntax(begin, end);
+    try {
+        syntax.run();
+    } catch (const SyntaxError& error) {
         throw raise(QStringLiteral("$"),
                     QStringLiteral("malformed JSON at %1: %2")
-                        .arg(placeOf(original, error.offset + skipped), error.errorString()));
-    const qsizetype control = findRawControlCharacter(bytes);
-    if (control >= 0)
-        throw raise(QStringLiteral("$"),
-                    QStringLiteral("malformed JSON at %1: control character in a string")
-                        .arg(placeOf(original, control + skipped)));
-    if (!document.isObject())
+                        .arg(placeOf(original, error.offset + skipped), error.problem));
+    }
+    const char* top = begin;
+    while (isSpace(*top))
+        ++top;
+    if (*top != '{')
         throw raise(QStringLiteral("$"), QStringLiteral("malformed JSON: the top level is not an "
                                                         "object"));
 
     auto snapshot = std::make_unique<Snapshot>();
     snapshot->file = displayName;
     try {
-        const QJsonObject top = document.object();
         const Path root;
         // Identify and version first: a newer file is reported by its version alone.
-        const QJsonValue format = top.value(QLatin1StringView("format"));
-        if (!format.isString() ||
-            format.toString() != QLatin1StringView("catalogix-catalogue-snapshot"))
+        Json format(syntax.formatValue != nullptr ? syntax.formatValue : "");
+        if (syntax.formatValue == nullptr || format.kind() != Json::Kind::String ||
+            format.readString() != QLatin1StringView("catalogix-catalogue-snapshot"))
             fail(root.child("format"), QStringLiteral("not a catalogue snapshot"));
-        const QJsonValue version = top.value(QLatin1StringView("version"));
-        if (version.isUndefined())
+        if (syntax.versionValue == nullptr)
             fail(root, QStringLiteral("missing required key \"version\""));
+        Json version(syntax.versionValue);
         const std::int32_t number = readInteger(version, root.child("version"));
         if (number != 1)
             fail(root.child("version"),
@@ -2017,7 +2758,9 @@ std::unique_ptr<Snapshot> loadSnapshotData(const QByteArray& original, const QSt
 
         Root fields;
         fields.snapshot = snapshot.get();
-        readObject(fields, QJsonValue(top), root, rootFields(), "Snapshot");
+        t_unreadableWritten = false;
+        Json document(top);
+        readObject(fields, document, root, rootFields(), "Snapshot");
         snapshot->visibleServers = fields.hasVisibleServers
                                        ? std::move(fields.visibleServers)
                                        : std::vector<QString>{snapshot->server.name};
@@ -2026,7 +2769,8 @@ std::unique_ptr<Snapshot> loadSnapshotData(const QByteArray& original, const QSt
         checkServer(snapshot->server, server);
         for (auto& db : snapshot->server.databases.nodes)
             deriveDatabase(*db, snapshot->server);
-        checkServerMarks(snapshot->server, server);
+        if (t_unreadableWritten)
+            checkServerMarks(snapshot->server, server);
     } catch (const Failure& failure) {
         throw raise(failure.path, failure.problem);
     }

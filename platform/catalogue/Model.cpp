@@ -65,8 +65,8 @@ void throwOutOfRange(int position, int count) {
 int NameIndex::find(const QString& name, const QString* owner) const {
     const QString wanted =
         m_owned ? key(name, owner != nullptr ? *owner : QStringLiteral("dbo")) : name;
-    const auto found = m_positions.constFind(wanted);
-    if (found == m_positions.cend() || m_nodes[static_cast<std::size_t>(*found)]->lookupFails()) {
+    const int found = positionOf(wanted);
+    if (found < 0 || m_nodes[static_cast<std::size_t>(found)]->lookupFails()) {
         // Databases are not owned objects: their description names them bare.
         const bool bare = !m_owned || m_collection == QLatin1StringView("Databases");
         const QString shown =
@@ -75,7 +75,7 @@ int NameIndex::find(const QString& name, const QString* owner) const {
             err::kNameNotFound, QStringLiteral("The name '%1' was not found in the %2 collection.")
                                     .arg(shown, m_collection));
     }
-    return *found;
+    return found;
 }
 
 int lookup(const NameIndex& index, const QString& name, const QString* owner) {

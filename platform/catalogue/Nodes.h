@@ -79,21 +79,45 @@ public:
     }
     // False when the key is already taken (a duplicate).
     bool add(const QString& key, int position, const NodeBase* node) {
-        if (m_positions.contains(key))
+        if (positionOf(key) >= 0)
             return false;
-        m_positions.insert(key, position);
+        if (m_positions.isEmpty() && m_few.size() < kFew) {
+            m_few.emplace_back(key, position);
+        } else {
+            if (m_positions.isEmpty()) {
+                m_positions.reserve(qsizetype(2 * kFew));
+                for (const auto& [k, p] : m_few)
+                    m_positions.insert(k, p);
+                m_few.clear();
+            }
+            m_positions.insert(key, position);
+        }
         m_nodes.push_back(node);
         return true;
     }
-    void reserve(qsizetype size) { m_positions.reserve(size); }
+    void reserve(qsizetype size) {
+        if (size > qsizetype(kFew))
+            m_positions.reserve(size);
+    }
     // Raises the lookup error when the name is missing or the object is marked lookupFails.
     int find(const QString& name, const QString* owner) const;
     // The position of a key whatever the markers say; -1 when absent.
-    int positionOf(const QString& key) const { return m_positions.value(key, -1); }
+    int positionOf(const QString& key) const {
+        if (!m_positions.isEmpty())
+            return m_positions.value(key, -1);
+        for (const auto& [k, p] : m_few) {
+            if (k == key)
+                return p;
+        }
+        return -1;
+    }
 
 private:
     QLatin1StringView m_collection;
     bool m_owned;
+    // Short collections (the keys of a table) are searched in a list, longer ones hashed.
+    static constexpr std::size_t kFew = 8;
+    std::vector<std::pair<QString, int>> m_few;
     QHash<QString, int> m_positions;
     std::vector<const NodeBase*> m_nodes;
 };

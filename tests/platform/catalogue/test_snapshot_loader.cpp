@@ -3,6 +3,8 @@
 
 #include "CatalogueTestSupport.h"
 
+#include <random>
+
 using namespace catalogue;
 using catalogue_testing::CatalogueTest;
 using catalogue_testing::raises;
@@ -28,6 +30,14 @@ QByteArray withTable(const QByteArray& keys) {
                                       {"id": 2, "name": "BinID", "datatype": "int"}])" +
         keys +
         R"(}, {"id": 2, "name": "Bins", "columns": [{"id": 1, "name": "BinID", "datatype": "int"}]}])");
+}
+
+// A database holding a comment object of `count` keys k0, k1, ... followed by `last`.
+QByteArray withLargeComment(int count, const QByteArray& last) {
+    QByteArray keys;
+    for (int i = 0; i < count; ++i)
+        keys += "\"k" + QByteArray::number(i) + "\": 0, ";
+    return withDatabase("\"_large\": {" + keys + last + "}");
 }
 
 struct MalformedCase {
@@ -72,6 +82,22 @@ INSTANTIATE_TEST_SUITE_P(
                       "$: malformed JSON at line 1, column 1032: too deeply nested document"},
         MalformedCase{"HugeNumber", header(R"({"name": "A", "versionMajor": 1e400})"),
                       "$: malformed JSON at line 1, column 103: illegal number"},
+        MalformedCase{"FractionWithoutDigits", withDatabase(R"("sizeMb": 1.)"),
+                      "$: malformed JSON at line 2, column 89: illegal number"},
+        MalformedCase{"UnknownEscape", withDatabase(R"("createDate": "a\qb")"),
+                      "$: malformed JSON at line 2, column 94: invalid escape sequence"},
+        MalformedCase{"EncodedSurrogate", withDatabase("\"createDate\": \"\xed\xa0\x80\""),
+                      "$: malformed JSON at line 2, column 92: invalid UTF8 string"},
+        MalformedCase{"TopLevelNumber", "1", "$: malformed JSON: the top level is not an object"},
+        MalformedCase{"RepeatedKey", withDatabase(R"("sizeMb": 1, "sizeMb": 2)"),
+                      "$: malformed JSON at line 2, column 90: the key \"sizeMb\" is repeated"},
+        MalformedCase{"RepeatedKeyWrittenWithEscape",
+                      withDatabase(R"("_c": {"name": 1, "n\u0061me": 2})"),
+                      "$: malformed JSON at line 2, column 95: the key \"name\" is repeated"},
+        MalformedCase{"RepeatedCommentKey", withDatabase(R"("_c": 1, "_c": 2)"),
+                      "$: malformed JSON at line 2, column 86: the key \"_c\" is repeated"},
+        MalformedCase{"RepeatedKeyInALargeObject", withLargeComment(5000, R"("k4321": 1)"),
+                      "$: malformed JSON at line 2, column 58978: the key \"k4321\" is repeated"},
         // Identify and version
         MalformedCase{"WrongFormat", R"({"format": "something-else", "version": 1})",
                       "$.format: not a catalogue snapshot"},
@@ -253,6 +279,49 @@ TEST_F(CatalogueTest, EveryTruncationIsRefused) {
         }
     }
     EXPECT_EQ(app->listAvailableServers().count(), 0);
+}
+
+// Random damage to a valid snapshot (flipped bits, inserted bytes, removed bytes, cut ends; a
+// fixed seed) ends in a loaded snapshot or the load error, never in a crash or another error.
+TEST_F(CatalogueTest, DamagedSnapshotsLoadOrAreRefused) {
+    const QByteArray original = catalogue_testing::fixture(QStringLiteral("edge-cases.json"));
+    ASSERT_FALSE(original.isEmpty());
+    // Bytes that matter to the reader: structure, escapes, numbers, literals, UTF-8, controls.
+    static constexpr char kInserted[] = "{}[]\":,\\ -+.eE0159tfnu_\x01\x7f\x80\xc3\xed\xf4\xff";
+    std::mt19937 random(20240611);
+    const auto below = [&random](qsizetype bound) {
+        return static_cast<qsizetype>(random() % static_cast<std::uint32_t>(bound));
+    };
+    auto app = createApplication();
+    for (int round = 0; round < 1500; ++round) {
+        QByteArray bytes = original;
+        const int edits = 1 + static_cast<int>(random() % 3);
+        for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
+            const qsizetype at = below(bytes.size());
+            switch (random() % 4) {
+            case 0:
+                bytes[at] = static_cast<char>(bytes[at] ^ static_cast<char>(1 << (random() % 8)));
+                break;
+            case 1:
+                bytes.insert(at, kInserted[below(sizeof kInserted - 1)]);
+                break;
+            case 2:
+                bytes.remove(at, 1 + below(4));
+                break;
+            default:
+                bytes.truncate(at);
+                break;
+            }
+        }
+        try {
+            app->loadSnapshotData(bytes, QStringLiteral("damaged.json"));
+        } catch (const platform::RuntimeError& error) {
+            ASSERT_EQ(error.number(), err::kBadSnapshot) << "round " << round;
+            ASSERT_TRUE(error.description().startsWith(
+                QStringLiteral("Catalogue snapshot 'damaged.json': $")))
+                << "round " << round;
+        }
+    }
 }
 
 // The format's leniencies: a byte-order mark, comment keys anywhere (holding any value, null
