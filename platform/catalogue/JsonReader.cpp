@@ -1,0 +1,428 @@
+// The first pass of the JSON reader (see JsonReader.h), and its helpers for messages.
+
+#include "platform/catalogue/JsonReader.h"
+
+#include <QJsonDocument>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace catalogue::detail {
+
+namespace {
+
+// Deeper nesting is malformed: the readers below recurse once per level.
+constexpr int kMaxNesting = 1024;
+
+// Byte classes inside strings: 0 plain, 1 ends the run ('"', '\\'), 2 control, 3 non-ASCII.
+struct ByteClasses {
+    unsigned char of[256] = {};
+    constexpr ByteClasses() {
+        for (int c = 0; c < 0x20; ++c)
+            of[c] = 2;
+        of[static_cast<unsigned char>('"')] = 1;
+        of[static_cast<unsigned char>('\\')] = 1;
+        for (int c = 0x80; c < 0x100; ++c)
+            of[c] = 3;
+    }
+};
+constexpr ByteClasses kByteClasses;
+
+// Whether one of eight bytes (read as one word) may end a plain run inside a string: a quote, a
+// backslash, a control character or a byte of a UTF-8 sequence. Exact when none does.
+inline bool mayEndRun(std::uint64_t bytes) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const auto hasZero = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    const std::uint64_t below20 = (bytes - kOnes * 0x20) & ~bytes & kHighs;
+    return (hasZero(bytes ^ (kOnes * '"')) | hasZero(bytes ^ (kOnes * '\\')) | below20 |
+            (bytes & kHighs)) != 0;
+}
+
+// The first pass: checks that the bytes are one JSON value in UTF-8, that no object repeats a
+// key, and remembers where the top-level object holds the wanted keys' values.
+class SyntaxCheck {
+public:
+    SyntaxCheck(const char* begin, const char* end, std::span<RootValue> rootValues)
+        : m_begin(begin), m_end(end), m_p(begin), m_rootValues(rootValues) {}
+
+    void run() {
+        skipSpace();
+        if (m_p == m_end)
+            fail(m_p, QJsonParseError::IllegalValue);
+        value(0);
+        skipSpace();
+        if (m_p != m_end)
+            failAt(m_p, QJsonParseError::GarbageAtEnd);
+    }
+
+private:
+    struct KeySpan {
+        const char* at; // the opening quote
+        qsizetype size; // up to the closing quote
+        bool escaped;
+    };
+
+    [[noreturn]] void failAt(const char* at, QJsonParseError::ParseError error) const {
+        QJsonParseError e{};
+        e.error = error;
+        throw SyntaxError{at - m_begin, e.errorString()};
+    }
+    // Past the offending byte, where there is one.
+    [[noreturn]] void fail(const char* at, QJsonParseError::ParseError error) const {
+        failAt(at < m_end ? at + 1 : at, error);
+    }
+
+    void skipSpace() {
+        while (m_p != m_end && isSpace(*m_p))
+            ++m_p;
+    }
+
+    void value(int depth) {
+        switch (*m_p) {
+        case '{':
+            object(depth + 1);
+            return;
+        case '[':
+            array(depth + 1);
+            return;
+        case '"':
+            string();
+            return;
+        case 't':
+            literal("true");
+            return;
+        case 'f':
+            literal("false");
+            return;
+        case 'n':
+            literal("null");
+            return;
+        default:
+            if (*m_p == '-' || isDigit(*m_p)) {
+                number();
+                return;
+            }
+            fail(m_p, QJsonParseError::IllegalValue);
+        }
+    }
+
+    void literal(const char* word) {
+        const auto size = static_cast<qsizetype>(std::strlen(word));
+        if (m_end - m_p < size || std::memcmp(m_p, word, static_cast<std::size_t>(size)) != 0)
+            fail(m_p, QJsonParseError::IllegalValue);
+        m_p += size;
+    }
+
+    void number() {
+        const char* start = m_p;
+        if (*m_p == '-')
+            ++m_p;
+        const char* digits = m_p;
+        if (m_p != m_end && *m_p == '0') {
+            ++m_p;
+        } else {
+            while (m_p != m_end && isDigit(*m_p))
+                ++m_p;
+        }
+        if (m_p == digits)
+            failAt(m_p, QJsonParseError::IllegalNumber);
+        bool plain = m_p - digits <= 15;
+        if (m_p != m_end && *m_p == '.') {
+            ++m_p;
+            const char* fraction = m_p;
+            while (m_p != m_end && isDigit(*m_p))
+                ++m_p;
+            if (m_p == fraction)
+                failAt(m_p, QJsonParseError::IllegalNumber);
+            plain = false;
+        }
+        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
+            ++m_p;
+            if (m_p != m_end && (*m_p == '+' || *m_p == '-'))
+                ++m_p;
+            const char* exponent = m_p;
+            while (m_p != m_end && isDigit(*m_p))
+                ++m_p;
+            if (m_p == exponent)
+                failAt(m_p, QJsonParseError::IllegalNumber);
+            plain = false;
+        }
+        if (!plain) {
+            // Beyond the range of a double (either way) is malformed, as it always was.
+            double d = 0;
+            const auto [end, error] = std::from_chars(start, m_p, d);
+            if (error != std::errc() || end != m_p || !std::isfinite(d))
+                failAt(m_p, QJsonParseError::IllegalNumber);
+        }
+    }
+
+    // Returns whether the string holds an escape.
+    bool string() {
+        ++m_p;
+        bool escaped = false;
+        while (true) {
+            // Plain text eight bytes at a time.
+            while (m_end - m_p >= 8) {
+                std::uint64_t bytes = 0;
+                std::memcpy(&bytes, m_p, sizeof bytes);
+                if (mayEndRun(bytes))
+                    break;
+                m_p += 8;
+            }
+            if (m_p == m_end)
+                failAt(m_p, QJsonParseError::UnterminatedString);
+            const auto c = static_cast<unsigned char>(*m_p);
+            switch (kByteClasses.of[c]) {
+            case 0:
+                ++m_p;
+                continue;
+            case 2:
+                throw SyntaxError{m_p - m_begin, QStringLiteral("control character in a string")};
+            case 3:
+                utf8Sequence();
+                continue;
+            default:
+                break;
+            }
+            if (c == '"') {
+                ++m_p;
+                return escaped;
+            }
+            escaped = true;
+            ++m_p;
+            if (m_p == m_end)
+                failAt(m_p, QJsonParseError::UnterminatedString);
+            switch (*m_p) {
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
+                ++m_p;
+                break;
+            case 'u':
+                ++m_p;
+                for (int i = 0; i < 4; ++i, ++m_p) {
+                    if (m_p == m_end)
+                        failAt(m_p, QJsonParseError::UnterminatedString);
+                    if (hexValue(*m_p) < 0)
+                        failAt(m_p, QJsonParseError::IllegalEscapeSequence);
+                }
+                break;
+            default:
+                failAt(m_p, QJsonParseError::IllegalEscapeSequence);
+            }
+        }
+    }
+
+    // One UTF-8 sequence of two to four bytes: no overlong forms, surrogates or values beyond
+    // U+10FFFF.
+    void utf8Sequence() {
+        const auto lead = static_cast<unsigned char>(*m_p);
+        int more = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            failAt(m_p, QJsonParseError::IllegalUTF8String);
+        }
+        if (m_end - m_p <= more)
+            failAt(m_p, QJsonParseError::IllegalUTF8String);
+        for (int i = 1; i <= more; ++i) {
+            const auto c = static_cast<unsigned char>(m_p[i]);
+            if (c < low || c > high)
+                failAt(m_p, QJsonParseError::IllegalUTF8String);
+            low = 0x80;
+            high = 0xBF;
+        }
+        m_p += more + 1;
+    }
+
+    void enter(int depth) {
+        ++m_p;
+        if (depth > kMaxNesting)
+            failAt(m_p, QJsonParseError::DeepNesting);
+    }
+
+    void object(int depth) {
+        enter(depth);
+        const std::size_t first = m_keys.size();
+        QSet<QString> many;
+        skipSpace();
+        if (m_p == m_end)
+            failAt(m_p, QJsonParseError::UnterminatedObject);
+        if (*m_p == '}') {
+            ++m_p;
+            return;
+        }
+        while (true) {
+            if (*m_p != '"')
+                fail(m_p, QJsonParseError::UnterminatedObject);
+            const char* keyAt = m_p;
+            const bool escaped = string();
+            const KeySpan key{keyAt, m_p - keyAt, escaped};
+            checkRepeated(key, first, many);
+            m_keys.push_back(key);
+            skipSpace();
+            if (m_p == m_end)
+                failAt(m_p, QJsonParseError::UnterminatedObject);
+            if (*m_p != ':')
+                fail(m_p, QJsonParseError::MissingNameSeparator);
+            ++m_p;
+            skipSpace();
+            if (m_p == m_end)
+                failAt(m_p, QJsonParseError::UnterminatedObject);
+            if (depth == 1)
+                noteRootKey(key);
+            value(depth);
+            skipSpace();
+            if (m_p == m_end)
+                failAt(m_p, QJsonParseError::UnterminatedObject);
+            if (*m_p == '}')
+                break;
+            if (*m_p != ',')
+                fail(m_p, QJsonParseError::UnterminatedObject);
+            ++m_p;
+            skipSpace();
+            if (m_p == m_end)
+                failAt(m_p, QJsonParseError::UnterminatedObject);
+            if (*m_p == '}')
+                fail(m_p, QJsonParseError::MissingObject);
+        }
+        ++m_p;
+        m_keys.resize(first);
+    }
+
+    void array(int depth) {
+        enter(depth);
+        skipSpace();
+        if (m_p == m_end)
+            failAt(m_p, QJsonParseError::UnterminatedArray);
+        if (*m_p == ']') {
+            ++m_p;
+            return;
+        }
+        while (true) {
+            value(depth);
+            skipSpace();
+            if (m_p == m_end)
+                failAt(m_p, QJsonParseError::UnterminatedArray);
+            if (*m_p == ']')
+                break;
+            if (*m_p != ',')
+                fail(m_p, QJsonParseError::MissingValueSeparator);
+            ++m_p;
+            skipSpace();
+            if (m_p == m_end)
+                failAt(m_p, QJsonParseError::UnterminatedArray);
+            if (*m_p == ']')
+                fail(m_p, QJsonParseError::MissingObject);
+        }
+        ++m_p;
+    }
+
+    static QString keyText(const KeySpan& key) {
+        const char* at = key.at;
+        return decodeString(at);
+    }
+
+    static bool sameKey(const KeySpan& a, const KeySpan& b) {
+        if (!a.escaped && !b.escaped)
+            return a.size == b.size &&
+                   std::memcmp(a.at, b.at, static_cast<std::size_t>(a.size)) == 0;
+        return keyText(a) == keyText(b);
+    }
+
+    // Objects of the format have a few dozen keys at most; past that (a large comment object),
+    // the keys go into a set so that no file makes this quadratic.
+    void checkRepeated(const KeySpan& key, std::size_t first, QSet<QString>& many) {
+        const std::size_t count = m_keys.size() - first;
+        if (count < 64) {
+            for (std::size_t i = first; i < m_keys.size(); ++i) {
+                if (sameKey(m_keys[i], key))
+                    repeated(key);
+            }
+            return;
+        }
+        if (many.isEmpty()) {
+            for (std::size_t i = first; i < m_keys.size(); ++i)
+                many.insert(keyText(m_keys[i]));
+        }
+        QString text = keyText(key);
+        if (many.contains(text))
+            repeated(key);
+        many.insert(std::move(text));
+    }
+
+    [[noreturn]] void repeated(const KeySpan& key) const {
+        throw SyntaxError{key.at - m_begin,
+                          QStringLiteral("the key %1 is repeated").arg(shortText(keyText(key)))};
+    }
+
+    // The top-level object has a handful of keys: decoding each costs nothing.
+    void noteRootKey(const KeySpan& key) {
+        const QString text = keyText(key);
+        for (RootValue& wanted : m_rootValues) {
+            if (text == wanted.key) {
+                wanted.value = m_p;
+                break;
+            }
+        }
+    }
+
+    const char* m_begin;
+    const char* m_end;
+    const char* m_p;
+    std::span<RootValue> m_rootValues;
+    std::vector<KeySpan> m_keys;
+};
+
+} // namespace
+
+void checkSyntax(const char* begin, const char* end, std::span<RootValue> rootValues) {
+    SyntaxCheck(begin, end, rootValues).run();
+}
+
+// Line and column (1-based, counted in characters) of a byte offset.
+QString placeOf(const QByteArray& bytes, qsizetype offset) {
+    offset = std::clamp<qsizetype>(offset, 0, bytes.size());
+    qsizetype line = 1;
+    qsizetype column = 1;
+    for (qsizetype i = 0; i < offset; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((c & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return QStringLiteral("line %1, column %2").arg(line).arg(column);
+}
+
+QString shortText(const QString& text) {
+    constexpr qsizetype kShown = 40;
+    QString shown = text.size() > kShown ? text.left(kShown) + QStringLiteral("...") : text;
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
+} // namespace catalogue::detail
