@@ -280,6 +280,17 @@ using detail::node;
         return n.text;                                                                             \
     }
 
+// The permission list and the dependency query of a table, view, procedure or function.
+#define CATALOGUE_PERMISSIONS_AND_DEPENDENCIES(Class, Node)                                        \
+    ObjectList<Permission> Class::permissions(std::int32_t privilegeMask) const {                  \
+        const auto& n = node<detail::Node>(*this);                                                 \
+        return detail::objectPermissions(n.parts, n, privilegeMask);                               \
+    }                                                                                              \
+    QueryResult Class::dependencies(std::int32_t flags) const {                                    \
+        const auto& n = node<detail::Node>(*this);                                                 \
+        return detail::dependencies(n.parts, n, flags);                                            \
+    }
+
 // --- QueryResult -------------------------------------------------------------------------------
 
 int QueryResult::rows() const {
@@ -513,15 +524,7 @@ CATALOGUE_COLLECTION(Table, TableNode, Key, keys, keyIndex)
 CATALOGUE_LIST(Table, TableNode, Check, checks)
 CATALOGUE_LIST(Table, TableNode, Trigger, triggers)
 
-ObjectList<Permission> Table::permissions(std::int32_t privilegeMask) const {
-    const auto& n = node<detail::TableNode>(*this);
-    return detail::objectPermissions(n.parts, n, privilegeMask);
-}
-
-QueryResult Table::dependencies(std::int32_t flags) const {
-    const auto& n = node<detail::TableNode>(*this);
-    return detail::dependencies(n.parts, n, flags);
-}
+CATALOGUE_PERMISSIONS_AND_DEPENDENCIES(Table, TableNode)
 
 const Key* Table::primaryKey() const {
     const auto& n = node<detail::TableNode>(*this);
@@ -633,15 +636,7 @@ CATALOGUE_READ(View, ViewNode, bool, quotedIdentifierStatus)
 CATALOGUE_TEXT(View, ViewNode)
 CATALOGUE_LIST(View, ViewNode, Column, columns)
 
-ObjectList<Permission> View::permissions(std::int32_t privilegeMask) const {
-    const auto& n = node<detail::ViewNode>(*this);
-    return detail::objectPermissions(n.parts, n, privilegeMask);
-}
-
-QueryResult View::dependencies(std::int32_t flags) const {
-    const auto& n = node<detail::ViewNode>(*this);
-    return detail::dependencies(n.parts, n, flags);
-}
+CATALOGUE_PERMISSIONS_AND_DEPENDENCIES(View, ViewNode)
 
 CATALOGUE_READ(StoredProcedure, ProcedureNode, std::int32_t, id)
 CATALOGUE_READ(StoredProcedure, ProcedureNode, QString, name)
@@ -654,15 +649,7 @@ CATALOGUE_READ(StoredProcedure, ProcedureNode, bool, startup)
 CATALOGUE_READ(StoredProcedure, ProcedureNode, std::int32_t, type)
 CATALOGUE_TEXT(StoredProcedure, ProcedureNode)
 
-ObjectList<Permission> StoredProcedure::permissions(std::int32_t privilegeMask) const {
-    const auto& n = node<detail::ProcedureNode>(*this);
-    return detail::objectPermissions(n.parts, n, privilegeMask);
-}
-
-QueryResult StoredProcedure::dependencies(std::int32_t flags) const {
-    const auto& n = node<detail::ProcedureNode>(*this);
-    return detail::dependencies(n.parts, n, flags);
-}
+CATALOGUE_PERMISSIONS_AND_DEPENDENCIES(StoredProcedure, ProcedureNode)
 
 CATALOGUE_READ(Function, FunctionNode, std::int32_t, id)
 CATALOGUE_READ(Function, FunctionNode, QString, name)
@@ -690,15 +677,7 @@ QueryResult Function::outputs() const {
     return detail::makeQuery<detail::ParameterQuery>(n.outputs, n, QLatin1StringView("outputs"));
 }
 
-ObjectList<Permission> Function::permissions(std::int32_t privilegeMask) const {
-    const auto& n = node<detail::FunctionNode>(*this);
-    return detail::objectPermissions(n.parts, n, privilegeMask);
-}
-
-QueryResult Function::dependencies(std::int32_t flags) const {
-    const auto& n = node<detail::FunctionNode>(*this);
-    return detail::dependencies(n.parts, n, flags);
-}
+CATALOGUE_PERMISSIONS_AND_DEPENDENCIES(Function, FunctionNode)
 
 // --- Users and roles ---------------------------------------------------------------------------
 
