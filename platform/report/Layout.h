@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/report/Document.h"
+
+#include <QDate>
+
+#include <functional>
+#include <memory>
+
+namespace platform::report {
+
+struct ReportDefinition;
+class ReportData;
+
+// What the layout needs beside the definition and the data.
+struct LayoutOptions {
+    QDate printDate = QDate::currentDate();
+    // Values the definition may name as {server} and the like (title page, running matter).
+    std::vector<std::pair<QString, QString>> parameters;
+};
+
+// Turns a definition and its data into a document, page by page, so that a reader can be
+// shown the first pages while the rest is still being laid out.
+//
+// The constructor builds the whole logical structure (blocks and anchors) from the data,
+// which is quick; nextPage() then lays out one page at a time. Pagination follows these rules:
+// chapters start on a new page; a heading never ends a page (it goes with the first line of
+// what follows it); a property grid item stays on one page when it fits on one; table rows
+// flow across pages with the column headings repeated, and a block that continues on a new
+// page repeats its heading with "(continued)"; preformatted text splits at line boundaries;
+// a value too wide for its cell wraps at spaces, and a word too wide is broken, never cut off.
+class Layout {
+public:
+    // Raises platform::RuntimeError when the data cannot be read.
+    Layout(const ReportDefinition& definition, const ReportData& data,
+           const LayoutOptions& options = {});
+    ~Layout();
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+
+    // The document being filled; shared with the views that show it.
+    std::shared_ptr<const Document> document() const;
+
+    // Lays out the next page; false once the document is complete.
+    bool nextPage();
+    // Lays out every remaining page; `progress` is called with each page's number.
+    void finish(const std::function<void(int)>& progress = {});
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace platform::report
