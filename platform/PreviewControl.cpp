@@ -1,5 +1,7 @@
 #include "platform/PreviewControl.h"
 
+#include "platform/report/Painting.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -7,50 +9,54 @@
 
 namespace platform {
 
-PreviewControl::PreviewControl(QWidget* parent) : QWidget(parent) {
+PreviewControl::PreviewControl(QWidget* parent) : QWidget(parent), m_state(new PreviewState(this)) {
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     setPalette(background);
+    connect(m_state, &PreviewState::documentChanged, this, qOverload<>(&QWidget::update));
+    connect(m_state, &PreviewState::zoomChanged, this, qOverload<>(&QWidget::update));
+    connect(m_state, &PreviewState::pageChanged, this, [this] {
+        update();
+        emit pageChanged();
+    });
 }
 
 void PreviewControl::showDocument(const RenderedDocument& document) {
-    m_document = document;
-    m_document.pageCount = std::max(1, document.pageCount);
-    m_currentPage = 1;
+    m_state->setDocument(document.document, document.pageCount, document.pageSizeMm);
+    m_state->setComplete();
+    emit endOfDocument();
+}
+
+void PreviewControl::beginDocument(std::shared_ptr<const report::Document> document) {
+    m_state->setDocument(std::move(document));
+}
+
+void PreviewControl::documentGrew() {
+    m_state->documentGrew();
+}
+
+void PreviewControl::finishDocument() {
+    m_state->setComplete();
     update();
     emit endOfDocument();
 }
 
-void PreviewControl::setCurrentPage(int page) {
-    const int bounded = std::clamp(page, 1, pageCount());
-    if (bounded == m_currentPage)
-        return;
-    m_currentPage = bounded;
-    update();
-    emit pageChanged();
-}
-
-void PreviewControl::setZoom(double percent) {
-    m_zoom = percent;
-    update();
-}
-
-void PreviewControl::setZoomMode(int mode) {
-    m_zoomMode = mode;
-    update();
+QRectF PreviewControl::pageRect() const {
+    const double pixelsPerMm = logicalDpiX() / 25.4 * m_state->zoom() / 100.0;
+    const QSizeF page = m_state->pageSizeMm() * pixelsPerMm;
+    return {std::max(8.0, (width() - page.width()) / 2.0), 8.0, page.width(), page.height()};
 }
 
 void PreviewControl::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    const double pixelsPerMm = logicalDpiX() / 25.4 * m_zoom / 100.0;
-    const QSizeF page = m_document.pageSizeMm * pixelsPerMm;
-    const QRectF sheet(std::max(8.0, (width() - page.width()) / 2.0), 8.0, page.width(),
-                       page.height());
+    const QRectF sheet = pageRect();
+    painter.fillRect(sheet.translated(3, 3), QColor(0x50, 0x50, 0x50));
     painter.fillRect(sheet, Qt::white);
-    painter.setPen(Qt::black);
-    painter.drawRect(sheet);
+    if (const auto& document = m_state->document();
+        document && m_state->currentPage() <= document->pageCount())
+        report::paintPage(*document, m_state->currentPage(), painter, sheet);
 }
 
 void PreviewControl::keyPressEvent(QKeyEvent* event) {

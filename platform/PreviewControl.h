@@ -1,42 +1,66 @@
 #pragma once
 
+#include "platform/PreviewState.h"
+
 #include <QSizeF>
 #include <QWidget>
 
+#include <memory>
+
 namespace platform {
 
-// A rendered report as the preview shows it.
+// A rendered report as the preview shows it: the laid-out document, or, without one, a
+// number of blank pages.
 struct RenderedDocument {
+    RenderedDocument() = default;
+    RenderedDocument(int pages, QSizeF sizeMm,
+                     std::shared_ptr<const report::Document> laidOut = nullptr)
+        : pageCount(pages), pageSizeMm(sizeMm), document(std::move(laidOut)) {}
+
     int pageCount = 1;
     QSizeF pageSizeMm{210.0, 297.0};
+    std::shared_ptr<const report::Document> document;
 };
 
-// The preview control: shows the pages of the rendered document, keeps the current page and
-// the zoom, and raises end-of-document when a render into it has finished.
+// The preview control: shows the pages of the rendered document from its PreviewState (the
+// document, the current page and the zoom), painted through report::paintPage, and raises
+// end-of-document when a render into it has finished.
 class PreviewControl : public QWidget {
     Q_OBJECT
 public:
     // Zoom modes.
-    static constexpr int kZoomPercentage = 0;
-    static constexpr int kZoomThumbnails = 1;
-    static constexpr int kZoomTwoPages = 2;
-    static constexpr int kZoomWholePage = 3;
-    static constexpr int kZoomPageWidth = 4;
+    static constexpr int kZoomPercentage = PreviewState::kZoomPercentage;
+    static constexpr int kZoomThumbnails = PreviewState::kZoomThumbnails;
+    static constexpr int kZoomTwoPages = PreviewState::kZoomTwoPages;
+    static constexpr int kZoomWholePage = PreviewState::kZoomWholePage;
+    static constexpr int kZoomPageWidth = PreviewState::kZoomPageWidth;
 
     explicit PreviewControl(QWidget* parent = nullptr);
 
-    // Takes a freshly rendered document, shows its first page and raises endOfDocument().
+    // The state the control shows; owned by the control.
+    PreviewState& state() { return *m_state; }
+    const PreviewState& state() const { return *m_state; }
+
+    // Takes a finished document, shows its first page and raises endOfDocument().
     void showDocument(const RenderedDocument& document);
+    // A render in steps: the document is shown from its first page while the layout goes on;
+    // documentGrew() as pages are added; finishDocument() raises endOfDocument().
+    void beginDocument(std::shared_ptr<const report::Document> document);
+    void documentGrew();
+    void finishDocument();
 
-    int pageCount() const { return m_document.pageCount; }
-    int currentPage() const { return m_currentPage; }
+    int pageCount() const { return m_state->pageCount(); }
+    int currentPage() const { return m_state->currentPage(); }
     // Shows the page; requests outside 1 and the page count are kept within them.
-    void setCurrentPage(int page);
+    void setCurrentPage(int page) { m_state->setCurrentPage(page); }
 
-    double zoom() const { return m_zoom; }
-    void setZoom(double percent);
-    int zoomMode() const { return m_zoomMode; }
-    void setZoomMode(int mode);
+    double zoom() const { return m_state->zoom(); }
+    void setZoom(double percent) { m_state->setZoom(percent); }
+    int zoomMode() const { return m_state->zoomMode(); }
+    void setZoomMode(int mode) { m_state->setZoomMode(mode); }
+
+    // Where page `number` is drawn in the control at the current zoom (widget pixels).
+    QRectF pageRect() const;
 
 signals:
     void endOfDocument();
@@ -49,10 +73,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    RenderedDocument m_document;
-    int m_currentPage = 1;
-    double m_zoom = 100.0;
-    int m_zoomMode = kZoomPercentage;
+    PreviewState* m_state; // Owned (child object).
 };
 
 // The key codes the handlers compare, from Qt's keys; 0 for keys without one.

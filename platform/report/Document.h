@@ -72,7 +72,7 @@ enum class Role : std::uint8_t {
     Leader,       // the dotted leader of a contents entry (a line)
     TableHead,    // a table's column heading (repeated on every page the table reaches)
     TableCell,
-    GridTitle,    // a property grid item's name
+    GridTitle, // a property grid item's name
     GridLabel,
     GridValue,
     Preformatted, // a line of preformatted text
@@ -104,10 +104,10 @@ struct PageItem {
     Style style = Style::Body;
     Role role = Role::Text;
     Field field = Field::None;
-    Align align = Align::Left; // Text: where the run sits within the rectangle
-    bool dotted = false;       // Line: drawn dotted (leaders)
-    int block = -1;            // index into Document::blocks; -1 for running matter
-    int ref = -1;              // Field::AnchorPage: index into Document::anchors
+    Align align = Align::Left;        // Text: where the run sits within the rectangle
+    bool dotted = false;              // Line: drawn dotted (leaders)
+    int block = -1;                   // index into Document::blocks; -1 for running matter
+    int ref = -1;                     // Field::AnchorPage: index into Document::anchors
     float x = 0, y = 0, w = 0, h = 0; // millimetres from the page's top-left corner
     float width = 0.2f;               // Line: thickness in millimetres
     QColor color;                     // Line, Box; Text takes its style's colour
@@ -158,25 +158,25 @@ struct TableColumn {
 
 struct Block {
     BlockKind kind = BlockKind::Paragraph;
-    int level = 0;   // Heading: 1 chapter, 2 object, 3 block, 4 item or group
-    int anchor = -1; // Heading of a chapter or object: its anchor
-    QString title;   // Heading, TitlePage: the text; Table, PropertyGrid, Preformatted: the
-                     // heading of the block they belong to (for "(continued)")
-    QString subtitle;                  // TitlePage
-    std::vector<Property> properties;  // TitlePage
-    std::vector<GridItem> items;       // PropertyGrid
-    std::vector<TableColumn> columns;  // Table
-    std::vector<QStringList> rows;     // Table: one cell per column
-    QString text;                      // Preformatted, Paragraph
-    int contentsDepth = 2;             // Contents: deepest anchor level listed
-    int firstPage = 0, lastPage = 0;   // pages (1-based) it lies on once laid out
+    int level = 0;    // Heading: 1 chapter, 2 object, 3 block, 4 item or group
+    int anchor = -1;  // Heading of a chapter or object: its anchor
+    QString title;    // Heading, TitlePage: the text; Table, PropertyGrid, Preformatted: the
+                      // heading of the block they belong to (for "(continued)")
+    QString subtitle; // TitlePage
+    std::vector<Property> properties; // TitlePage
+    std::vector<GridItem> items;      // PropertyGrid
+    std::vector<TableColumn> columns; // Table
+    std::vector<QStringList> rows;    // Table: one cell per column
+    QString text;                     // Preformatted, Paragraph
+    int contentsDepth = 2;            // Contents: deepest anchor level listed
+    int firstPage = 0, lastPage = 0;  // pages (1-based) it lies on once laid out
 };
 
 class Document {
 public:
     QString reportName;
-    QString title;    // the report's title ("Database documentation")
-    QString subject;  // what it documents (the database's name): running header, PDF title
+    QString title;   // the report's title ("Database documentation")
+    QString subject; // what it documents (the database's name): running header, PDF title
     QString printDate;
 
     QSizeF pageSize{210.0, 297.0}; // millimetres

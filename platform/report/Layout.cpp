@@ -1,0 +1,1065 @@
+#include "platform/report/Layout.h"
+
+#include "platform/report/DataSource.h"
+#include "platform/report/Definition.h"
+#include "platform/report/Painting.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace platform::report {
+
+namespace {
+
+// The look of every report: sizes in points, colours that still read when printed in grey.
+const QColor kAccent(0x1f, 0x3a, 0x5f);
+const QColor kGreyText(0x55, 0x5d, 0x66);
+const QColor kHeadFill(0xdc, 0xe4, 0xee);
+const QColor kStripe(0xf2, 0xf4, 0xf7);
+const QColor kRule(0x9a, 0xa5, 0xb1);
+const QColor kCodeFill(0xf5, 0xf5, 0xf2);
+
+constexpr float kRunningBand = 9.0f; // header and footer bands inside the margins (mm)
+constexpr float kCellPadX = 1.2f, kCellPadY = 0.5f;
+constexpr float kGridLabelShare = 0.42f; // of a grid cell's width
+constexpr float kGridGap = 4.0f;
+
+void setStyles(Document& document, const QString& sans, const QString& mono) {
+    const auto set = [&](Style s, double size, bool bold, const QColor& color,
+                         bool monoFace = false) {
+        TextStyle& style = document.styles[static_cast<std::size_t>(s)];
+        style.family = monoFace ? mono : sans;
+        style.pointSize = size;
+        style.bold = bold;
+        style.color = color;
+    };
+    set(Style::Body, 9, false, Qt::black);
+    set(Style::Label, 7.5, false, kGreyText);
+    set(Style::Value, 8, false, Qt::black);
+    set(Style::TableText, 8, false, Qt::black);
+    set(Style::TableHead, 8, true, kAccent);
+    set(Style::Mono, 8, false, Qt::black, true);
+    set(Style::Chapter, 18, true, kAccent);
+    set(Style::Object, 13, true, kAccent);
+    set(Style::Block, 10, true, kAccent);
+    set(Style::Item, 8.5, true, Qt::black);
+    set(Style::Title, 28, true, kAccent);
+    set(Style::Subtitle, 14, false, kGreyText);
+    set(Style::Running, 7.5, false, kGreyText);
+    set(Style::ContentsLevel1, 10, true, Qt::black);
+    set(Style::ContentsLevel2, 8.5, false, Qt::black);
+}
+
+// Widths of text in one style, in millimetres, added up from single characters (the fonts are
+// drawn without kerning, see styleFont). A table of the basic plane, filled as characters are
+// met, keeps measuring a matter of additions: the layout measures every value of the report.
+class Measure {
+public:
+    explicit Measure(const TextStyle& style)
+        : m_metrics(styleFont(style)), m_advance(65536, -1.0f),
+          m_lineHeight(float(style.pointSize * 25.4 / 72.0 * 1.28)) {}
+    float advance(QChar c) {
+        float& slot = m_advance[c.unicode()];
+        if (slot < 0)
+            slot = float(m_metrics.horizontalAdvance(c) / kUnitsPerMm);
+        return slot;
+    }
+    float width(QStringView text) {
+        float sum = 0;
+        for (QChar c : text)
+            sum += advance(c);
+        return sum;
+    }
+    float lineHeight() const { return m_lineHeight; }
+
+private:
+    QFontMetricsF m_metrics;
+    std::vector<float> m_advance;
+    float m_lineHeight;
+};
+
+// Splits text into lines no wider than `width`. Lines break after a run of spaces, which hangs
+// at the end of its line, so the lines put together give the text back unchanged; a word wider
+// than the line is broken between characters. Line feeds break lines (and are dropped).
+QStringList wrap(const QString& text, float width, Measure& measure) {
+    QStringList lines;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    while (start < n) {
+        float used = 0;
+        qsizetype breakAt = -1; // where the word after the last run of spaces begins
+        qsizetype i = start;
+        bool hard = false;
+        for (; i < n; ++i) {
+            const QChar c = text[i];
+            if (c == u'\n') {
+                hard = true;
+                break;
+            }
+            if (c != u' ') {
+                if (i > start && text[i - 1] == u' ')
+                    breakAt = i;
+                const float advance = measure.advance(c);
+                if (used + advance > width && i > start) {
+                    break;
+                }
+                used += advance;
+            } else {
+                used += measure.advance(c);
+            }
+        }
+        if (hard || i >= n) {
+            lines += text.mid(start, i - start);
+            start = hard ? i + 1 : n;
+            if (hard && start == n)
+                lines += QString();
+            continue;
+        }
+        const qsizetype end = breakAt > start ? breakAt : i;
+        lines += text.mid(start, end - start);
+        start = end;
+    }
+    if (lines.isEmpty())
+        lines += QString();
+    return lines;
+}
+
+// The width of a line without the spaces hanging at its end.
+float visibleWidth(const QString& line, Measure& measure) {
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1] == u' ')
+        --end;
+    return measure.width(QStringView(line).left(end));
+}
+
+using Scope = std::vector<std::pair<int, const QStringList*>>;
+
+} // namespace
+
+struct Layout::Private {
+    const ReportDefinition& definition;
+    const ReportData& data;
+    LayoutOptions options;
+    std::shared_ptr<Document> document = std::make_shared<Document>();
+    std::vector<std::unique_ptr<Measure>> measures;
+
+    // Page geometry (mm).
+    float left = 0, right = 0, top = 0, bottom = 0, bodyTop = 0, bodyBottom = 0;
+
+    // Where pagination stands.
+    std::size_t block = 0; // next block to place (or the one being continued)
+    std::size_t unit = 0;  // next row, item or line within it
+    int rowLine = 0;       // lines of the current table row already placed (a split row)
+    bool started = false;  // the current block has placed something
+    QStringList codeLines; // the current preformatted block, wrapped
+    Page* page = nullptr;
+    int pageNumber = 0;
+    float y = 0;
+    bool fresh = true; // nothing placed on the page yet
+    int chapter = -1;
+    QString chapterTitle;
+    QString subject, printDate, chapters, server;
+    const QStringList* subjectRecord = nullptr;
+
+    Private(const ReportDefinition& d, const ReportData& r, const LayoutOptions& o)
+        : definition(d), data(r), options(o) {}
+
+    Measure& measure(Style s) { return *measures[static_cast<std::size_t>(s)]; }
+    float lineHeight(Style s) { return measure(s).lineHeight(); }
+
+    // --- The logical structure -------------------------------------------------------------
+
+    const QString* lookup(const Scope& scope, FieldRef ref) const {
+        for (auto it = scope.rbegin(); it != scope.rend(); ++it)
+            if (it->first == ref.file)
+                return &(*it->second)[ref.field];
+        return nullptr;
+    }
+    QString expand(const Template& t, const Scope& scope) const {
+        QString result;
+        for (const Template::Part& part : t.parts) {
+            switch (part.kind) {
+            case Template::PartKind::Literal:
+                result += part.text;
+                break;
+            case Template::PartKind::Field:
+                if (const QString* value = lookup(scope, part.field))
+                    result += *value;
+                break;
+            case Template::PartKind::Special:
+                switch (part.special) {
+                case Template::Special::PrintDate:
+                    result += printDate;
+                    break;
+                case Template::Special::Title:
+                    result += definition.title;
+                    break;
+                case Template::Special::Subject:
+                    result += subject;
+                    break;
+                case Template::Special::Chapter:
+                    result += chapterTitle;
+                    break;
+                case Template::Special::Page:
+                    result += QLatin1String("{page}");
+                    break;
+                case Template::Special::Pages:
+                    result += QLatin1String("{pages}");
+                    break;
+                case Template::Special::Chapters:
+                    result += chapters;
+                    break;
+                case Template::Special::Server:
+                    result += server;
+                    break;
+                }
+                break;
+            }
+        }
+        return result;
+    }
+    std::vector<int> matching(const Source& source, const Scope& scope) const {
+        const std::vector<QStringList>& all = data.records(source.file);
+        if (source.links.empty()) {
+            std::vector<int> every(all.size());
+            for (std::size_t i = 0; i < every.size(); ++i)
+                every[i] = static_cast<int>(i);
+            return every;
+        }
+        std::vector<int> fields;
+        QStringList values;
+        for (const Source::Link& link : source.links) {
+            fields.push_back(link.field);
+            const QString* value = lookup(scope, link.master);
+            values += value ? *value : QString();
+        }
+        return data.matching(source.file, fields, values);
+    }
+    const QStringList& record(int file, int index) const {
+        return data.records(file)[static_cast<std::size_t>(index)];
+    }
+
+    void heading(int level, const QString& title, int anchorLevel = 0, const QString& key = {}) {
+        Block b;
+        b.kind = BlockKind::Heading;
+        b.level = level;
+        b.title = title;
+        if (anchorLevel > 0) {
+            Anchor a;
+            a.level = anchorLevel;
+            a.title = title;
+            a.key = key;
+            a.block = static_cast<int>(document->blocks.size());
+            b.anchor = static_cast<int>(document->anchors.size());
+            document->anchors.push_back(a);
+        }
+        document->blocks.push_back(std::move(b));
+    }
+
+    GridItem gridItem(const Element& e, Scope& scope) {
+        GridItem item;
+        const std::size_t depth = scope.size();
+        for (const Source& join : e.joins) {
+            const std::vector<int> found = matching(join, scope);
+            if (!found.empty())
+                scope.emplace_back(join.file, &record(join.file, found.front()));
+        }
+        item.title = expand(e.itemTitle, scope);
+        for (const Column& c : e.columns)
+            if (const QString* value = lookup(scope, c.field))
+                item.properties.push_back({c.label, *value});
+        scope.resize(depth);
+        return item;
+    }
+
+    void elements(const std::vector<Element>& list, Scope& scope) {
+        for (const Element& e : list) {
+            switch (e.kind) {
+            case Element::Kind::Grid: {
+                Block b;
+                b.kind = BlockKind::PropertyGrid;
+                b.title = e.title;
+                b.level = e.columnsPerRow;
+                if (e.source.file < 0) {
+                    GridItem item = gridItem(e, scope);
+                    if (!item.properties.empty())
+                        b.items.push_back(std::move(item));
+                } else {
+                    for (int r : matching(e.source, scope)) {
+                        scope.emplace_back(e.source.file, &record(e.source.file, r));
+                        GridItem item = gridItem(e, scope);
+                        scope.pop_back();
+                        if (!item.properties.empty() || !item.title.isEmpty())
+                            b.items.push_back(std::move(item));
+                    }
+                }
+                if (b.items.empty())
+                    break;
+                if (!e.title.isEmpty())
+                    heading(3, e.title);
+                document->blocks.push_back(std::move(b));
+                break;
+            }
+            case Element::Kind::Table: {
+                const std::vector<int> found = matching(e.source, scope);
+                if (found.empty())
+                    break;
+                Block b;
+                b.kind = BlockKind::Table;
+                b.title = e.title;
+                double weights = 0;
+                for (const Column& c : e.columns)
+                    weights += c.width;
+                for (const Column& c : e.columns)
+                    b.columns.push_back(
+                        {c.label, float(c.width / weights * double(right - left)), c.align});
+                b.rows.reserve(found.size());
+                for (int r : found) {
+                    const QStringList& rec = record(e.source.file, r);
+                    QStringList row;
+                    row.reserve(static_cast<qsizetype>(e.columns.size()));
+                    for (const Column& c : e.columns)
+                        row += rec[c.field.field];
+                    b.rows.push_back(std::move(row));
+                }
+                if (!e.title.isEmpty())
+                    heading(3, e.title);
+                document->blocks.push_back(std::move(b));
+                break;
+            }
+            case Element::Kind::Text: {
+                const std::vector<int> found = matching(e.source, scope);
+                if (found.empty())
+                    break;
+                if (!e.title.isEmpty())
+                    heading(3, e.title);
+                for (int r : found) {
+                    Block b;
+                    b.kind = BlockKind::Preformatted;
+                    b.title = e.title;
+                    b.text = record(e.source.file, r)[e.columns.front().field.field];
+                    document->blocks.push_back(std::move(b));
+                }
+                break;
+            }
+            case Element::Kind::Group: {
+                const std::vector<int> found = matching(e.source, scope);
+                if (found.empty())
+                    break;
+                if (!e.title.isEmpty())
+                    heading(3, e.title);
+                for (int r : found) {
+                    scope.emplace_back(e.source.file, &record(e.source.file, r));
+                    heading(4, expand(e.itemTitle, scope));
+                    elements(e.children, scope);
+                    scope.pop_back();
+                }
+                break;
+            }
+            }
+        }
+    }
+
+    void buildStructure() {
+        Document& doc = *document;
+        Scope scope;
+        if (definition.subjectSource.file >= 0) {
+            const auto& all = data.records(definition.subjectSource.file);
+            if (!all.empty()) {
+                subjectRecord = &all.front();
+                scope.emplace_back(definition.subjectSource.file, subjectRecord);
+            }
+        }
+        subject = expand(definition.subject, scope);
+        doc.subject = subject;
+
+        // Which chapters have anything to show.
+        std::vector<const Chapter*> present;
+        QStringList titles;
+        for (const Chapter& c : definition.chapters)
+            if (!data.records(c.source.file).empty()) {
+                present.push_back(&c);
+                titles += c.title;
+            }
+        chapters = titles.join(QStringLiteral(", "));
+
+        if (definition.titlePage) {
+            Block b;
+            b.kind = BlockKind::TitlePage;
+            b.title = expand(definition.titleText, scope);
+            if (b.title.isEmpty())
+                b.title = definition.title;
+            b.subtitle = expand(definition.subtitleText, scope);
+            for (const auto& [label, value] : definition.titleProperties) {
+                const QString text = expand(value, scope);
+                if (!text.isEmpty())
+                    b.properties.push_back({label, text});
+            }
+            doc.blocks.push_back(std::move(b));
+        }
+        if (definition.contents) {
+            Block b;
+            b.kind = BlockKind::Contents;
+            b.title = definition.contentsTitle;
+            b.contentsDepth = definition.contentsDepth;
+            doc.blocks.push_back(std::move(b));
+        }
+        for (const Chapter* c : present) {
+            heading(1, c->title, 1, c->title);
+            QHash<QString, int> seen;
+            Scope objectScope;
+            for (int r : matching(c->source, objectScope)) {
+                objectScope.emplace_back(c->source.file, &record(c->source.file, r));
+                const QString title = expand(c->objectTitle, objectScope);
+                const int n = ++seen[title];
+                heading(2, title, 2,
+                        c->title + u'/' + title +
+                            (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()));
+                elements(c->elements, objectScope);
+                objectScope.pop_back();
+            }
+        }
+        const QStringList notes = data.notes();
+        if (!notes.isEmpty()) {
+            const QString title = QStringLiteral("Notes on the report data");
+            heading(1, title, 1, title);
+            for (const QString& note : notes) {
+                Block b;
+                b.kind = BlockKind::Paragraph;
+                b.text = note;
+                doc.blocks.push_back(std::move(b));
+            }
+        }
+    }
+
+    // --- Pagination --------------------------------------------------------------------------
+
+    PageItem& text(Style style, Role role, float x, float yTop, float w, const QString& t,
+                   int blockIndex, Align align = Align::Left) {
+        PageItem item;
+        item.kind = ItemKind::Text;
+        item.style = style;
+        item.role = role;
+        item.align = align;
+        item.block = blockIndex;
+        item.x = x;
+        item.y = yTop;
+        item.w = w;
+        item.h = lineHeight(style);
+        item.text = t;
+        page->items.push_back(std::move(item));
+        return page->items.back();
+    }
+    void line(Role role, float x, float yAt, float w, const QColor& color, float width,
+              int blockIndex, bool dotted = false) {
+        PageItem item;
+        item.kind = ItemKind::Line;
+        item.role = role;
+        item.block = blockIndex;
+        item.x = x;
+        item.y = yAt;
+        item.w = w;
+        item.color = color;
+        item.width = width;
+        item.dotted = dotted;
+        page->items.push_back(std::move(item));
+    }
+    void box(float x, float yTop, float w, float h, const QColor& color, int blockIndex) {
+        PageItem item;
+        item.kind = ItemKind::Box;
+        item.role = Role::Shading;
+        item.block = blockIndex;
+        item.x = x;
+        item.y = yTop;
+        item.w = w;
+        item.h = h;
+        item.color = color;
+        page->items.push_back(std::move(item));
+    }
+    // Lines of wrapped text, left or right aligned within [x, x + w].
+    void lines(Style style, Role role, float x, float yTop, float w, const QStringList& wrapped,
+               int blockIndex, Align align = Align::Left) {
+        Measure& m = measure(style);
+        float at = yTop;
+        for (const QString& l : wrapped) {
+            const float width = std::min(w, visibleWidth(l, m));
+            if (!l.isEmpty()) {
+                const float lx = align == Align::Right ? x + w - width : x;
+                text(style, role, lx, at, width, l, blockIndex);
+            }
+            at += m.lineHeight();
+        }
+    }
+
+    Block& current() { return document->blocks[block]; }
+    int currentIndex() const { return static_cast<int>(block); }
+    float space() const { return bodyBottom - y; }
+    float bodyHeight() const { return bodyBottom - bodyTop; }
+    void touch(Block& b) {
+        if (b.firstPage == 0)
+            b.firstPage = pageNumber;
+        b.lastPage = pageNumber;
+    }
+
+    void startPage(bool running) {
+        document->pages.emplace_back();
+        page = &document->pages.back();
+        pageNumber = document->pageCount();
+        page->runningMatter = running;
+        page->chapter = chapter;
+        y = running ? bodyTop : top;
+        fresh = true;
+    }
+    void finishPage() {
+        if (!page->runningMatter)
+            return;
+        const float width = right - left;
+        const Scope scope =
+            subjectRecord ? Scope{{definition.subjectSource.file, subjectRecord}} : Scope{};
+        const auto running = [&](const Template& t, Role role, float yTop, Align align) {
+            QString content = expand(t, scope);
+            if (content.isEmpty())
+                return;
+            PageItem& item = text(Style::Running, role, left, yTop, width, content, -1, align);
+            if (content.contains(QLatin1String("{page")))
+                item.field = Field::PageNumbers;
+            else if (align == Align::Left)
+                item.w = std::min(width, measure(Style::Running).width(content));
+        };
+        const float headerY = top;
+        running(definition.headerLeft, Role::RunningHeader, headerY, Align::Left);
+        running(definition.headerRight, Role::RunningHeader, headerY, Align::Right);
+        line(Role::Rule, left, top + lineHeight(Style::Running) + 1.0f, width, kRule, 0.2f, -1);
+        const float footerY = bottom - lineHeight(Style::Running);
+        line(Role::Rule, left, footerY - 1.0f, width, kRule, 0.2f, -1);
+        running(definition.footerLeft, Role::RunningFooter, footerY, Align::Left);
+        running(definition.footerRight, Role::RunningFooter, footerY, Align::Right);
+    }
+
+    // Heights of the pieces blocks are made of.
+    float headingHeight(const Block& b) {
+        const Style s = headingStyle(b.level);
+        const float before = b.level == 1 ? 0.0f : b.level == 2 ? 5.0f : b.level == 3 ? 2.5f : 1.5f;
+        const float after = b.level == 1 ? 4.0f : b.level == 2 ? 2.0f : 1.0f;
+        const float textWidth = right - left;
+        return before + after + float(wrap(b.title, textWidth, measure(s)).size()) * lineHeight(s);
+    }
+    static Style headingStyle(int level) {
+        return level <= 1   ? Style::Chapter
+               : level == 2 ? Style::Object
+               : level == 3 ? Style::Block
+                            : Style::Item;
+    }
+    std::vector<QStringList> rowCells(const Block& b, const QStringList& cells, Style s) {
+        std::vector<QStringList> wrapped;
+        wrapped.reserve(b.columns.size());
+        for (std::size_t c = 0; c < b.columns.size(); ++c)
+            wrapped.push_back(wrap(cells.value(static_cast<qsizetype>(c)),
+                                   b.columns[c].width - 2 * kCellPadX, measure(s)));
+        return wrapped;
+    }
+    static int lineCount(const std::vector<QStringList>& cells) {
+        int n = 1;
+        for (const QStringList& c : cells)
+            n = std::max(n, static_cast<int>(c.size()));
+        return n;
+    }
+    float headRowHeight(const Block& b) {
+        QStringList heads;
+        for (const TableColumn& c : b.columns)
+            heads += c.heading;
+        return float(lineCount(rowCells(b, heads, Style::TableHead))) *
+                   lineHeight(Style::TableHead) +
+               2 * kCellPadY;
+    }
+    float rowHeight(const Block& b, std::size_t r) {
+        return float(lineCount(rowCells(b, b.rows[r], Style::TableText))) *
+                   lineHeight(Style::TableText) +
+               2 * kCellPadY;
+    }
+    struct GridRow {
+        float height = 0;
+        std::vector<std::pair<QStringList, QStringList>> cells; // label lines, value lines
+    };
+    float gridCellWidth(const Block& b) const {
+        const int per = std::max(1, b.level);
+        return ((right - left) - float(per - 1) * kGridGap) / float(per);
+    }
+    std::vector<GridRow> gridRows(const Block& b, const GridItem& item) {
+        const int per = std::max(1, b.level);
+        const float cell = gridCellWidth(b);
+        const float labelWidth = cell * kGridLabelShare - 1.5f;
+        const float valueWidth = cell * (1 - kGridLabelShare);
+        std::vector<GridRow> rows;
+        const float lh = std::max(lineHeight(Style::Label), lineHeight(Style::Value));
+        for (std::size_t p = 0; p < item.properties.size(); p += static_cast<std::size_t>(per)) {
+            GridRow row;
+            int most = 1;
+            for (std::size_t c = p; c < std::min(item.properties.size(), p + std::size_t(per));
+                 ++c) {
+                QStringList label =
+                    wrap(item.properties[c].label, labelWidth, measure(Style::Label));
+                QStringList value =
+                    wrap(item.properties[c].value, valueWidth, measure(Style::Value));
+                most = std::max(
+                    {most, static_cast<int>(label.size()), static_cast<int>(value.size())});
+                row.cells.emplace_back(std::move(label), std::move(value));
+            }
+            row.height = float(most) * lh + 0.6f;
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+    float gridTitleHeight(const GridItem& item) {
+        return item.title.isEmpty() ? 0.0f : lineHeight(Style::Item) + 0.8f;
+    }
+    float gridItemHeight(const Block& b, const GridItem& item) {
+        float h = gridTitleHeight(item) + 1.5f;
+        for (const GridRow& r : gridRows(b, item))
+            h += r.height;
+        return h;
+    }
+    float continuedHeight() { return lineHeight(Style::Block) + 1.5f; }
+
+    // The least that must follow a heading on its page: the next heading with what must follow
+    // it, or the first row, item or line of the content.
+    float keepWithNext(std::size_t index, int afterLevel) {
+        const auto& blocks = document->blocks;
+        if (index >= blocks.size())
+            return 0;
+        const Block& b = blocks[index];
+        switch (b.kind) {
+        case BlockKind::Heading:
+            if (b.level <= afterLevel)
+                return 0;
+            return headingHeight(b) + keepWithNext(index + 1, b.level);
+        case BlockKind::Table:
+            return headRowHeight(b) + rowHeight(b, 0);
+        case BlockKind::PropertyGrid: {
+            const float whole = gridItemHeight(b, b.items.front());
+            if (whole <= bodyHeight())
+                return whole;
+            const std::vector<GridRow> rows = gridRows(b, b.items.front());
+            return gridTitleHeight(b.items.front()) + (rows.empty() ? 0.0f : rows.front().height);
+        }
+        case BlockKind::Preformatted:
+            return lineHeight(Style::Mono) + 2.0f;
+        case BlockKind::Paragraph:
+            return lineHeight(Style::Body);
+        default:
+            return 0;
+        }
+    }
+
+    // Places what fits of the current block on the page; true when the block is done, false
+    // when the page is full.
+    bool place() {
+        Block& b = current();
+        switch (b.kind) {
+        case BlockKind::TitlePage:
+            return placeTitle(b);
+        case BlockKind::Contents:
+            return placeContents(b);
+        case BlockKind::Heading:
+            return placeHeading(b);
+        case BlockKind::Table:
+            return placeTable(b);
+        case BlockKind::PropertyGrid:
+            return placeGrid(b);
+        case BlockKind::Preformatted:
+            return placeCode(b);
+        case BlockKind::Paragraph:
+            return placeParagraph(b);
+        }
+        return true;
+    }
+
+    bool placeTitle(Block& b) {
+        touch(b);
+        const float width = right - left;
+        float at = top + 60.0f;
+        QStringList t = wrap(b.title, width, measure(Style::Title));
+        lines(Style::Title, Role::TitleText, left, at, width, t, currentIndex());
+        at += float(t.size()) * lineHeight(Style::Title) + 3.0f;
+        line(Role::Rule, left, at, width, kAccent, 0.6f, currentIndex());
+        at += 4.0f;
+        QStringList sub = wrap(b.subtitle, width, measure(Style::Subtitle));
+        lines(Style::Subtitle, Role::TitleText, left, at, width, sub, currentIndex());
+        at += float(sub.size()) * lineHeight(Style::Subtitle) + 14.0f;
+        const float labelWidth = 40.0f;
+        for (const Property& p : b.properties) {
+            QStringList label = wrap(p.label, labelWidth - 2, measure(Style::Label));
+            QStringList value = wrap(p.value, width - labelWidth, measure(Style::Body));
+            const float h =
+                float(std::max(label.size(), value.size())) * lineHeight(Style::Body) + 1.5f;
+            if (at + h > bottom)
+                break; // what does not fit is also in the chapters that follow
+            lines(Style::Label, Role::TitleText, left, at, labelWidth - 2, label, currentIndex());
+            lines(Style::Body, Role::TitleText, left + labelWidth, at, width - labelWidth, value,
+                  currentIndex());
+            at += h;
+        }
+        y = bottom;
+        fresh = false;
+        return true;
+    }
+
+    std::vector<int> contentsEntries;
+    bool placeContents(Block& b) {
+        if (unit == 0 && !started) {
+            contentsEntries.clear();
+            for (std::size_t a = 0; a < document->anchors.size(); ++a)
+                if (document->anchors[a].level <= b.contentsDepth)
+                    contentsEntries.push_back(static_cast<int>(a));
+            chapterTitle = b.title;
+            touch(b);
+            const QStringList t = wrap(b.title, right - left, measure(Style::Chapter));
+            lines(Style::Chapter, Role::Heading, left, y, right - left, t, currentIndex());
+            y += float(t.size()) * lineHeight(Style::Chapter) + 4.0f;
+            started = true;
+            fresh = false;
+        }
+        const float numberWidth = 14.0f;
+        while (unit < contentsEntries.size()) {
+            const int a = contentsEntries[unit];
+            const Anchor& anchor = document->anchors[static_cast<std::size_t>(a)];
+            const Style s = anchor.level == 1 ? Style::ContentsLevel1 : Style::ContentsLevel2;
+            const float indent = anchor.level == 1 ? 0.0f : 6.0f;
+            const float before = anchor.level == 1 && unit > 0 ? 2.5f : 0.0f;
+            const float titleWidth = right - left - indent - numberWidth - 4.0f;
+            const QStringList t = wrap(anchor.title, titleWidth, measure(s));
+            const float h = before + float(t.size()) * lineHeight(s);
+            if (y + h > bodyBottom && !fresh)
+                return false;
+            touch(b);
+            y += before;
+            lines(s, Role::ContentsText, left + indent, y, titleWidth, t, currentIndex());
+            const float lastY = y + float(t.size() - 1) * lineHeight(s);
+            const float endX = left + indent + visibleWidth(t.back(), measure(s)) + 1.5f;
+            line(Role::Leader, endX, lastY + lineHeight(s) * 0.78f,
+                 std::max(0.0f, right - numberWidth - endX), kGreyText, 0.25f, currentIndex(),
+                 true);
+            PageItem& number = text(s, Role::ContentsPage, right - numberWidth + 1.0f, lastY,
+                                    numberWidth - 1.0f, QString(), currentIndex(), Align::Right);
+            number.field = Field::AnchorPage;
+            number.ref = a;
+            y += h;
+            fresh = false;
+            ++unit;
+        }
+        return true;
+    }
+
+    bool placeHeading(Block& b) {
+        if (b.level == 1 && !fresh)
+            return false;
+        const float h = headingHeight(b);
+        const float need = h + keepWithNext(block + 1, b.level);
+        if (!fresh && y + std::min(need, bodyHeight()) > bodyBottom)
+            return false;
+        if (b.level == 1) {
+            chapter = b.anchor;
+            chapterTitle = b.title;
+            page->chapter = b.anchor;
+        }
+        const Style s = headingStyle(b.level);
+        const float before = fresh ? 0.0f : b.level == 2 ? 5.0f : b.level == 3 ? 2.5f : 1.5f;
+        y += before;
+        if (b.anchor >= 0) {
+            Anchor& a = document->anchors[static_cast<std::size_t>(b.anchor)];
+            a.page = pageNumber;
+            a.y = y;
+        }
+        touch(b);
+        const QStringList t = wrap(b.title, right - left, measure(s));
+        lines(s, Role::Heading, left, y, right - left, t, currentIndex());
+        y += float(t.size()) * lineHeight(s);
+        if (b.level == 1) {
+            y += 1.0f;
+            line(Role::Rule, left, y, right - left, kAccent, 0.5f, currentIndex());
+            y += 3.0f;
+        } else if (b.level == 2) {
+            y += 0.6f;
+            line(Role::Rule, left, y, right - left, kRule, 0.3f, currentIndex());
+            y += 1.4f;
+        } else {
+            y += 1.0f;
+        }
+        fresh = false;
+        return true;
+    }
+
+    // A block going on at the top of a new page repeats its heading, "(continued)".
+    void continued(const Block& b) {
+        if (b.title.isEmpty())
+            return;
+        text(Style::Block, Role::Continued, left, y, right - left,
+             b.title + QStringLiteral(" (continued)"), currentIndex());
+        y += continuedHeight();
+    }
+
+    float tableHead(const Block& b) {
+        QStringList heads;
+        for (const TableColumn& c : b.columns)
+            heads += c.heading;
+        const auto cells = rowCells(b, heads, Style::TableHead);
+        const float h = float(lineCount(cells)) * lineHeight(Style::TableHead) + 2 * kCellPadY;
+        box(left, y, right - left, h, kHeadFill, currentIndex());
+        float x = left;
+        for (std::size_t c = 0; c < b.columns.size(); ++c) {
+            lines(Style::TableHead, Role::TableHead, x + kCellPadX, y + kCellPadY,
+                  b.columns[c].width - 2 * kCellPadX, cells[c], currentIndex(), b.columns[c].align);
+            x += b.columns[c].width;
+        }
+        y += h;
+        return h;
+    }
+
+    bool placeTable(Block& b) {
+        bool headDrawn = false;
+        const float lh = lineHeight(Style::TableText);
+        while (unit < b.rows.size()) {
+            const auto cells = rowCells(b, b.rows[unit], Style::TableText);
+            const int remaining = lineCount(cells) - rowLine;
+            const float need = float(remaining) * lh + 2 * kCellPadY;
+            const float cont = started && fresh && !b.title.isEmpty() ? continuedHeight() : 0.0f;
+            const float reserve = headDrawn ? 0.0f : headRowHeight(b) + cont;
+            // A row waits for the next page, unless it is taller than a whole page: then it
+            // goes on line by line.
+            const bool tall = continuedHeight() + headRowHeight(b) + need > bodyHeight();
+            if (y + reserve + need > bodyBottom && !fresh && !tall)
+                return false;
+            const int fit = std::min(
+                remaining,
+                static_cast<int>(std::floor((bodyBottom - y - reserve - 2 * kCellPadY) / lh)));
+            if (fit < 1)
+                return false;
+            if (!headDrawn) {
+                if (cont > 0)
+                    continued(b);
+                tableHead(b);
+                headDrawn = true;
+                started = true;
+            }
+            touch(b);
+            const float h = float(fit) * lh + 2 * kCellPadY;
+            if (unit % 2 == 1)
+                box(left, y, right - left, h, kStripe, currentIndex());
+            float x = left;
+            for (std::size_t c = 0; c < b.columns.size(); ++c) {
+                const QStringList part = cells[c].mid(rowLine, fit);
+                lines(Style::TableText, Role::TableCell, x + kCellPadX, y + kCellPadY,
+                      b.columns[c].width - 2 * kCellPadX, part, currentIndex(), b.columns[c].align);
+                x += b.columns[c].width;
+            }
+            y += h;
+            fresh = false;
+            if (fit < remaining) {
+                rowLine += fit;
+                return false;
+            }
+            rowLine = 0;
+            ++unit;
+        }
+        line(Role::Rule, left, y, right - left, kRule, 0.3f, currentIndex());
+        y += 1.0f;
+        return true;
+    }
+
+    bool placeGrid(Block& b) {
+        const float cell = gridCellWidth(b);
+        const float labelWidth = cell * kGridLabelShare - 1.5f;
+        while (unit < b.items.size()) {
+            const GridItem& item = b.items[unit];
+            const std::vector<GridRow> rows = gridRows(b, item);
+            const auto first = static_cast<std::size_t>(rowLine);
+            const float titleHeight = first == 0 ? gridTitleHeight(item) : 0.0f;
+            float rest = titleHeight + 1.5f;
+            for (std::size_t r = first; r < rows.size(); ++r)
+                rest += rows[r].height;
+            float whole = gridTitleHeight(item) + 1.5f;
+            for (const GridRow& row : rows)
+                whole += row.height;
+            const float cont = started && fresh && !b.title.isEmpty() ? continuedHeight() : 0.0f;
+            if (y + cont + rest > bodyBottom && !fresh) {
+                // An item stays on one page when it fits on one; a longer one starts here when
+                // its name and first row fit, and goes on row by row.
+                if (whole + continuedHeight() <= bodyHeight())
+                    return false;
+                const float firstRow = first < rows.size() ? rows[first].height : 0.0f;
+                if (y + titleHeight + firstRow > bodyBottom)
+                    return false;
+            }
+            if (cont > 0)
+                continued(b);
+            started = true;
+            touch(b);
+            if (first == 0 && !item.title.isEmpty()) {
+                text(Style::Item, Role::GridTitle, left, y, right - left, item.title,
+                     currentIndex());
+                y += titleHeight;
+            }
+            bool placedRow = false;
+            for (std::size_t r = first; r < rows.size(); ++r) {
+                const GridRow& row = rows[r];
+                if (y + row.height > bodyBottom && placedRow) {
+                    rowLine = static_cast<int>(r);
+                    fresh = false;
+                    return false;
+                }
+                float x = left;
+                for (const auto& [label, value] : row.cells) {
+                    lines(Style::Label, Role::GridLabel, x, y, labelWidth, label, currentIndex());
+                    lines(Style::Value, Role::GridValue, x + cell * kGridLabelShare, y,
+                          cell * (1 - kGridLabelShare), value, currentIndex());
+                    x += cell + kGridGap;
+                }
+                y += row.height;
+                placedRow = true;
+            }
+            rowLine = 0;
+            y += 0.5f;
+            if (unit + 1 < b.items.size())
+                line(Role::Rule, left, y, right - left, kStripe.darker(110), 0.2f, currentIndex());
+            y += 1.0f;
+            fresh = false;
+            ++unit;
+        }
+        y += 1.0f;
+        return true;
+    }
+
+    bool placeCode(Block& b) {
+        Measure& m = measure(Style::Mono);
+        const float pad = 1.2f;
+        if (unit == 0 && !started)
+            codeLines = wrap(b.text, right - left - 2 * pad, m);
+        const float lh = m.lineHeight();
+        if (started && fresh)
+            continued(b);
+        const int fit = static_cast<int>(std::floor((bodyBottom - y - 2 * pad) / lh));
+        if (fit < 1)
+            return false;
+        const std::size_t count = std::min(static_cast<std::size_t>(codeLines.size()) - unit,
+                                           static_cast<std::size_t>(fit));
+        const float h = float(count) * lh + 2 * pad;
+        touch(b);
+        box(left, y, right - left, h, kCodeFill, currentIndex());
+        lines(Style::Mono, Role::Preformatted, left + pad, y + pad, right - left - 2 * pad,
+              codeLines.mid(static_cast<qsizetype>(unit), static_cast<qsizetype>(count)),
+              currentIndex());
+        y += h + 1.5f;
+        unit += count;
+        started = true;
+        fresh = false;
+        return unit >= static_cast<std::size_t>(codeLines.size());
+    }
+
+    bool placeParagraph(Block& b) {
+        Measure& m = measure(Style::Body);
+        if (unit == 0 && !started)
+            codeLines = wrap(b.text, right - left, m);
+        started = true;
+        while (unit < static_cast<std::size_t>(codeLines.size())) {
+            if (y + m.lineHeight() > bodyBottom)
+                return false;
+            touch(b);
+            lines(Style::Body, Role::Text, left, y, right - left,
+                  {codeLines[static_cast<qsizetype>(unit)]}, currentIndex());
+            y += m.lineHeight();
+            fresh = false;
+            ++unit;
+        }
+        y += 1.5f;
+        return true;
+    }
+
+    bool nextPage() {
+        Document& doc = *document;
+        if (doc.complete)
+            return false;
+        if (block >= doc.blocks.size()) {
+            doc.complete = true;
+            if (!doc.pages.empty())
+                return false;
+            startPage(false); // nothing to show: one blank page
+            return true;
+        }
+        startPage(doc.blocks[block].kind != BlockKind::TitlePage);
+        const std::size_t startBlock = block, startUnit = unit;
+        const int startLine = rowLine;
+        while (block < doc.blocks.size()) {
+            const BlockKind kind = doc.blocks[block].kind;
+            if (kind == BlockKind::TitlePage && !fresh)
+                break;
+            if (kind == BlockKind::Contents && !fresh)
+                break;
+            if (!place())
+                break;
+            ++block;
+            unit = 0;
+            rowLine = 0;
+            started = false;
+            if (kind == BlockKind::TitlePage || kind == BlockKind::Contents)
+                break;
+        }
+        if (block == startBlock && unit == startUnit && rowLine == startLine) {
+            // Nothing of the block fits even on an empty page: leave it rather than loop.
+            ++block;
+            unit = 0;
+            rowLine = 0;
+            started = false;
+        }
+        finishPage();
+        if (block >= doc.blocks.size())
+            doc.complete = true;
+        return true;
+    }
+};
+
+Layout::Layout(const ReportDefinition& definition, const ReportData& data,
+               const LayoutOptions& options)
+    : d(std::make_unique<Private>(definition, data, options)) {
+    Document& doc = *d->document;
+    doc.reportName = definition.name;
+    doc.title = definition.title;
+    doc.pageSize = definition.pageSize;
+    doc.margins = definition.margins;
+    setStyles(doc, definition.font, definition.monoFont);
+    for (const TextStyle& style : doc.styles)
+        d->measures.push_back(std::make_unique<Measure>(style));
+    d->left = float(doc.margins.left());
+    d->right = float(doc.pageSize.width() - doc.margins.right());
+    d->top = float(doc.margins.top());
+    d->bottom = float(doc.pageSize.height() - doc.margins.bottom());
+    d->bodyTop = d->top + kRunningBand;
+    d->bodyBottom = d->bottom - kRunningBand;
+    d->printDate = QLocale::c().toString(options.printDate, QStringLiteral("d MMMM yyyy"));
+    doc.printDate = d->printDate;
+    for (const auto& [name, value] : options.parameters)
+        if (name == QLatin1String("server"))
+            d->server = value;
+    d->buildStructure();
+}
+
+Layout::~Layout() = default;
+
+std::shared_ptr<const Document> Layout::document() const {
+    return d->document;
+}
+
+bool Layout::nextPage() {
+    return d->nextPage();
+}
+
+void Layout::finish(const std::function<void(int)>& progress) {
+    while (d->nextPage())
+        if (progress)
+            progress(d->document->pageCount());
+}
+
+} // namespace platform::report
