@@ -3,6 +3,8 @@
 #include "app/frmOptions.h"
 #include "gather/ReportFiles.h"
 #include "platform/MessageBox.h"
+#include "platform/ReportControl.h"
+#include "platform/RuntimeError.h"
 #include "preview/frmPreview.h"
 
 #include <QApplication>
@@ -77,6 +79,9 @@ std::optional<BatchOptions> ParseBatchArguments(const QStringList& arguments, QS
             if (!value(options.password))
                 return std::nullopt;
             sqlLogin = true;
+        } else if (argument == QLatin1String("--pdf")) {
+            if (!value(options.pdf))
+                return std::nullopt;
         } else if (argument == QLatin1String("--database")) {
             if (!value(options.database))
                 return std::nullopt;
@@ -180,6 +185,23 @@ int RunBatch(const BatchOptions& options) {
                 std::printf("%-24s %8s\n", file.name, "missing");
             else
                 std::printf("%-24s %8d\n", file.name, std::max(0, lines - 1));
+        }
+    }
+    if (!options.pdf.isEmpty()) {
+        // The report the preview window shows, laid out to its end and painted page by page.
+        frmPreview* preview = frmPreview::loadedInstance();
+        try {
+            if (!preview)
+                throw platform::RuntimeError(platform::err::kInvalidProcedureCall,
+                                             QStringLiteral("No report was rendered."));
+            preview->rep()->renderToFile(options.pdf, platform::ReportControl::kFormatPdf);
+            const auto document = preview->rep()->document();
+            std::printf("\nReport: %s, %d pages.\n", qPrintable(options.pdf),
+                        document ? document->pageCount() : 1);
+        } catch (const platform::RuntimeError& failure) {
+            std::fprintf(stderr, "catalogix-batch: the PDF could not be written: %s\n",
+                         qPrintable(failure.description()));
+            ++printer.problems;
         }
     }
     if (frmPreview* preview = frmPreview::loadedInstance())

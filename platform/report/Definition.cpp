@@ -377,8 +377,9 @@ private:
                                            QStringLiteral("link"), QStringLiteral("field")});
                 e.kind = Element::Kind::Text;
                 e.title = a.value(QLatin1String("title")).toString();
-                e.source = source(a);
-                m_scope.push_back(e.source.file);
+                e.source = source(a, false);
+                if (e.source.file >= 0)
+                    m_scope.push_back(e.source.file);
                 e.columns.push_back({field(required(a, "field")), {}, 1.0, Align::Left});
                 noChildren();
             } else {

@@ -332,16 +332,23 @@ struct Layout::Private {
                 break;
             }
             case Element::Kind::Text: {
-                const std::vector<int> found = matching(e.source, scope);
-                if (found.empty())
+                QStringList texts;
+                if (e.source.file < 0) {
+                    if (const QString* value = lookup(scope, e.columns.front().field))
+                        texts += *value;
+                } else {
+                    for (int r : matching(e.source, scope))
+                        texts += record(e.source.file, r)[e.columns.front().field.field];
+                }
+                if (texts.isEmpty())
                     break;
                 if (!e.title.isEmpty())
                     heading(3, e.title);
-                for (int r : found) {
+                for (const QString& t : texts) {
                     Block b;
                     b.kind = BlockKind::Preformatted;
                     b.title = e.title;
-                    b.text = record(e.source.file, r)[e.columns.front().field.field];
+                    b.text = t;
                     document->blocks.push_back(std::move(b));
                 }
                 break;
@@ -583,35 +590,51 @@ struct Layout::Private {
     }
     struct GridRow {
         float height = 0;
+        bool wide = false; // one pair whose value takes the whole row
         std::vector<std::pair<QStringList, QStringList>> cells; // label lines, value lines
     };
     float gridCellWidth(const Block& b) const {
         const int per = std::max(1, b.level);
         return ((right - left) - float(per - 1) * kGridGap) / float(per);
     }
+    // The pairs of an item in rows of up to `level` pairs; a value too long for its cell gets
+    // a row of its own, as wide as the page allows.
     std::vector<GridRow> gridRows(const Block& b, const GridItem& item) {
-        const int per = std::max(1, b.level);
+        const auto per = static_cast<std::size_t>(std::max(1, b.level));
         const float cell = gridCellWidth(b);
         const float labelWidth = cell * kGridLabelShare - 1.5f;
         const float valueWidth = cell * (1 - kGridLabelShare);
-        std::vector<GridRow> rows;
+        const float wideWidth = (right - left) - cell * kGridLabelShare;
         const float lh = std::max(lineHeight(Style::Label), lineHeight(Style::Value));
-        for (std::size_t p = 0; p < item.properties.size(); p += static_cast<std::size_t>(per)) {
-            GridRow row;
-            int most = 1;
-            for (std::size_t c = p; c < std::min(item.properties.size(), p + std::size_t(per));
-                 ++c) {
-                QStringList label =
-                    wrap(item.properties[c].label, labelWidth, measure(Style::Label));
-                QStringList value =
-                    wrap(item.properties[c].value, valueWidth, measure(Style::Value));
-                most = std::max(
-                    {most, static_cast<int>(label.size()), static_cast<int>(value.size())});
-                row.cells.emplace_back(std::move(label), std::move(value));
-            }
+        std::vector<GridRow> rows;
+        GridRow row;
+        const auto flush = [&] {
+            if (row.cells.empty())
+                return;
+            std::size_t most = 1;
+            for (const auto& [label, value] : row.cells)
+                most = std::max({most, static_cast<std::size_t>(label.size()),
+                                 static_cast<std::size_t>(value.size())});
             row.height = float(most) * lh + 0.6f;
             rows.push_back(std::move(row));
+            row = GridRow();
+        };
+        for (const Property& property : item.properties) {
+            QStringList label = wrap(property.label, labelWidth, measure(Style::Label));
+            QStringList value = wrap(property.value, valueWidth, measure(Style::Value));
+            if (value.size() > 1 && per > 1) {
+                flush();
+                row.wide = true;
+                row.cells.emplace_back(std::move(label),
+                                       wrap(property.value, wideWidth, measure(Style::Value)));
+                flush();
+                continue;
+            }
+            row.cells.emplace_back(std::move(label), std::move(value));
+            if (row.cells.size() == per)
+                flush();
         }
+        flush();
         return rows;
     }
     float gridTitleHeight(const GridItem& item) {
@@ -623,6 +646,8 @@ struct Layout::Private {
             h += r.height;
         return h;
     }
+    // Labels are set smaller than values: moved down so that both share a baseline.
+    float labelDrop() { return (lineHeight(Style::Value) - lineHeight(Style::Label)) * 0.8f; }
     float continuedHeight() { return lineHeight(Style::Block) + 1.5f; }
 
     // The least that must follow a heading on its page: the next heading with what must follow
@@ -698,7 +723,9 @@ struct Layout::Private {
                 float(std::max(label.size(), value.size())) * lineHeight(Style::Body) + 1.5f;
             if (at + h > bottom)
                 break; // what does not fit is also in the chapters that follow
-            lines(Style::Label, Role::TitleText, left, at, labelWidth - 2, label, currentIndex());
+            lines(Style::Label, Role::TitleText, left,
+                  at + (lineHeight(Style::Body) - lineHeight(Style::Label)) * 0.8f, labelWidth - 2,
+                  label, currentIndex());
             lines(Style::Body, Role::TitleText, left + labelWidth, at, width - labelWidth, value,
                   currentIndex());
             at += h;
@@ -912,10 +939,13 @@ struct Layout::Private {
                     return false;
                 }
                 float x = left;
+                const float valueWidth = row.wide ? (right - left) - cell * kGridLabelShare
+                                                  : cell * (1 - kGridLabelShare);
                 for (const auto& [label, value] : row.cells) {
-                    lines(Style::Label, Role::GridLabel, x, y, labelWidth, label, currentIndex());
-                    lines(Style::Value, Role::GridValue, x + cell * kGridLabelShare, y,
-                          cell * (1 - kGridLabelShare), value, currentIndex());
+                    lines(Style::Label, Role::GridLabel, x, y + labelDrop(), labelWidth, label,
+                          currentIndex());
+                    lines(Style::Value, Role::GridValue, x + cell * kGridLabelShare, y, valueWidth,
+                          value, currentIndex());
                     x += cell + kGridGap;
                 }
                 y += row.height;
