@@ -531,11 +531,16 @@ struct Layout::Private {
             QString content = expand(t, scope);
             if (content.isEmpty())
                 return;
-            PageItem& item = text(Style::Running, role, left, yTop, width, content, -1, align);
-            if (content.contains(QLatin1String("{page")))
+            // Page numbers are filled in when painting: room is kept for eight digits each.
+            const bool numbers = content.contains(QLatin1String("{page"));
+            QString widest = content;
+            widest.replace(QLatin1String("{pages}"), QLatin1String("00000000"));
+            widest.replace(QLatin1String("{page}"), QLatin1String("00000000"));
+            const float w = std::min(width, measure(Style::Running).width(widest));
+            PageItem& item = text(Style::Running, role, align == Align::Left ? left : right - w,
+                                  yTop, w, content, -1, align);
+            if (numbers)
                 item.field = Field::PageNumbers;
-            else if (align == Align::Left)
-                item.w = std::min(width, measure(Style::Running).width(content));
         };
         const float headerY = top;
         running(definition.headerLeft, Role::RunningHeader, headerY, Align::Left);

@@ -3,6 +3,9 @@
 #include "platform/RuntimeError.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -64,6 +67,48 @@ TEST(ReportControl, RenderEndsInEndOfDocument) {
     EXPECT_GE(progress.count(), 1);
     EXPECT_EQ(pri.pageCount(), 1);
     EXPECT_EQ(pri.currentPage(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The shipped report rendered from a build folder: Reports.xml and vsw.dsn beside the program,
+// "[APP_PATH]" never replaced. The preview shows the first page before the layout is done and
+// end-of-document comes with the last page; a PDF of the same document follows.
+TEST(ReportControl, RendersTheShippedReportIntoThePreviewAndAFile) {
+    testing_support::ProgramSandbox sandbox;
+    QFile::copy(QStringLiteral(SHIPPED_REPORTS),
+                sandbox.programFolder() + QStringLiteral("/Reports.xml"));
+    QFile::copy(QStringLiteral(SHIPPED_REPORTS)
+                    .replace(QLatin1String("Reports.xml"), QLatin1String("vsw.dsn")),
+                sandbox.programFolder() + QStringLiteral("/vsw.dsn"));
+    const QDir fixture(QStringLiteral(TEST_FIXTURES "ReportData"));
+    for (const QString& name : fixture.entryList(QDir::Files))
+        QFile::copy(fixture.filePath(name), sandbox.reportDataFolder() + name);
+
+    platform::ReportControl rep;
+    rep.load(sandbox.programFolder() + QStringLiteral("/Reports.xml"), QStringLiteral("DB Main"));
+    platform::PreviewControl pri;
+    QSignalSpy progress(&rep, &platform::ReportControl::progress);
+    QSignalSpy end(&pri, &platform::PreviewControl::endOfDocument);
+    rep.render(pri);
+    ASSERT_TRUE(pri.state().document());
+    EXPECT_EQ(end.count(), 0); // laid out ahead of the reader, not all at once
+    EXPECT_GE(pri.pageCount(), 1);
+    EXPECT_TRUE(end.wait(20000));
+    const int pages = pri.pageCount();
+    EXPECT_GT(pages, 20);
+    EXPECT_EQ(progress.count(), pages); // one progress per page
+    EXPECT_EQ(progress.last().front().toInt(), pages);
+    pri.setCurrentPage(pages + 5);
+    EXPECT_EQ(pri.currentPage(), pages);
+
+    const QString pdf = sandbox.programFolder() + QStringLiteral("/out.pdf");
+    rep.renderToFile(pdf, platform::ReportControl::kFormatPdf);
+    EXPECT_EQ(rep.document()->pageCount(), pages); // the same document, not laid out again
+    EXPECT_TRUE(QFileInfo(pdf).size() > 10000);
+    EXPECT_THROW(rep.renderToFile(pdf, 99), platform::RuntimeError);
 }
 
 } // namespace

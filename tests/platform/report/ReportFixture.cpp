@@ -1,0 +1,47 @@
+#include "ReportFixture.h"
+
+namespace report_fixture {
+
+using namespace platform::report;
+
+QString LaidOut::fixtureData() {
+    return QStringLiteral(TEST_FIXTURES "ReportData");
+}
+
+LaidOut::LaidOut(const QString& folder)
+    : definition(readDefinition(QStringLiteral(SHIPPED_REPORTS), QStringLiteral("DB Main"))) {
+    DataSourceSettings settings;
+    settings.folder = folder;
+    data = std::make_unique<ReportData>(definition, settings);
+    LayoutOptions options;
+    options.printDate = QDate(2026, 12, 13);
+    Layout layout(definition, *data, options);
+    layout.finish();
+    document = layout.document();
+}
+
+QString bodyText(const Document& document) {
+    QString text;
+    for (const Page& page : document.pages)
+        for (const PageItem& item : page.items)
+            if (item.kind == ItemKind::Text && item.role != Role::RunningHeader &&
+                item.role != Role::RunningFooter && item.role != Role::Continued &&
+                item.role != Role::TableHead)
+                text += item.text;
+    return text;
+}
+
+int findBlock(const Document& document, const QString& after, BlockKind kind,
+              const QString& title) {
+    bool seen = false;
+    for (std::size_t i = 0; i < document.blocks.size(); ++i) {
+        const Block& b = document.blocks[i];
+        if (b.kind == BlockKind::Heading && b.title == after)
+            seen = true;
+        else if (seen && b.kind == kind && b.title == title)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace report_fixture

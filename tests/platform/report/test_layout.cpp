@@ -1,0 +1,205 @@
+#include "ReportFixture.h"
+#include "platform/PreviewState.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace platform::report;
+using report_fixture::LaidOut;
+
+const LaidOut& fixture() {
+    static const LaidOut laidOut;
+    return laidOut;
+}
+
+// Nothing gathered is dropped: every value of every record of the 62 files is on the pages,
+// whole (a wrapped value's lines follow each other).
+TEST(Layout, EveryValueOfEveryRecordIsOnThePages) {
+    const LaidOut& f = fixture();
+    ASSERT_EQ(f.definition.files.size(), 62u);
+    const QString text = report_fixture::bodyText(*f.document);
+    int values = 0;
+    for (std::size_t file = 0; file < f.definition.files.size(); ++file) {
+        const auto& records = f.data->records(static_cast<int>(file));
+        EXPECT_FALSE(records.empty()) << f.definition.files[file].name.toStdString();
+        for (const QStringList& record : records)
+            for (qsizetype field = 0; field < record.size(); ++field) {
+                ++values;
+                EXPECT_TRUE(text.contains(record[field]))
+                    << f.definition.files[file].name.toStdString() << "."
+                    << f.definition.files[file].fields[field].toStdString() << " = "
+                    << record[field].toStdString();
+            }
+    }
+    EXPECT_GT(values, 2000);
+}
+
+// A table that runs over a page break repeats its column headings, and its block heading with
+// "(continued)", at the top of every page it reaches.
+TEST(Layout, TableHeadingsRepeatAfterAPageBreak) {
+    const Document& d = *fixture().document;
+    const int table = report_fixture::findBlock(d, QStringLiteral("dbo.Table102"), BlockKind::Table,
+                                                QStringLiteral("Columns"));
+    ASSERT_GE(table, 0);
+    const Block& block = d.blocks[static_cast<std::size_t>(table)];
+    ASSERT_GT(block.lastPage, block.firstPage);
+    for (int number = block.firstPage; number <= block.lastPage; ++number) {
+        float headBottom = -1, firstCell = 1e9f;
+        bool continued = false;
+        int heads = 0;
+        for (const PageItem& item : d.page(number).items) {
+            if (item.block != table)
+                continue;
+            if (item.role == Role::TableHead) {
+                ++heads;
+                headBottom = std::max(headBottom, item.y + item.h);
+            } else if (item.role == Role::TableCell) {
+                firstCell = std::min(firstCell, item.y);
+            } else if (item.role == Role::Continued) {
+                continued = item.text == QStringLiteral("Columns (continued)");
+            }
+        }
+        EXPECT_EQ(heads, static_cast<int>(block.columns.size())) << "page " << number;
+        EXPECT_LE(headBottom, firstCell) << "page " << number;
+        EXPECT_EQ(continued, number > block.firstPage) << "page " << number;
+    }
+}
+
+// Every item lies inside the margins, and no text lies over another.
+TEST(Layout, NoItemOutsideThePrintableAreaOrOverAnother) {
+    const Document& d = *fixture().document;
+    const float left = float(d.margins.left()) - 0.01f;
+    const float top = float(d.margins.top()) - 0.01f;
+    const float right = float(d.pageSize.width() - d.margins.right()) + 0.01f;
+    const float bottom = float(d.pageSize.height() - d.margins.bottom()) + 0.01f;
+    for (int number = 1; number <= d.pageCount(); ++number) {
+        std::vector<const PageItem*> texts;
+        for (const PageItem& item : d.page(number).items) {
+            EXPECT_TRUE(item.x >= left && item.y >= top && item.x + item.w <= right &&
+                        item.y + item.h <= bottom)
+                << "page " << number << ": " << item.text.toStdString() << " at " << item.x << ","
+                << item.y << " size " << item.w << "x" << item.h;
+            if (item.kind == ItemKind::Text)
+                texts.push_back(&item);
+        }
+        for (std::size_t a = 0; a < texts.size(); ++a)
+            for (std::size_t b = a + 1; b < texts.size(); ++b) {
+                const PageItem& p = *texts[a];
+                const PageItem& q = *texts[b];
+                const bool apart = p.x + p.w <= q.x + 0.01f || q.x + q.w <= p.x + 0.01f ||
+                                   p.y + p.h <= q.y + 0.01f || q.y + q.h <= p.y + 0.01f;
+                EXPECT_TRUE(apart) << "page " << number << ": \"" << p.text.toStdString()
+                                   << "\" over \"" << q.text.toStdString() << "\"";
+            }
+    }
+}
+
+// A heading (or a repeated one) is never the last text of a page.
+TEST(Layout, AHeadingNeverEndsAPage) {
+    const Document& d = *fixture().document;
+    for (int number = 1; number <= d.pageCount(); ++number) {
+        const PageItem* last = nullptr;
+        for (const PageItem& item : d.page(number).items)
+            if (item.kind == ItemKind::Text && item.role != Role::RunningHeader &&
+                item.role != Role::RunningFooter && (!last || item.y >= last->y))
+                last = &item;
+        if (last) {
+            EXPECT_TRUE(last->role != Role::Heading && last->role != Role::Continued)
+                << "page " << number << " ends with " << last->text.toStdString();
+        }
+    }
+}
+
+// SQL longer than a page goes on over the next pages, split between lines, and its lines put
+// together give the text back: no line is lost.
+TEST(Layout, LongSqlContinuesOnTheNextPageLosingNoLine) {
+    const LaidOut& f = fixture();
+    const Document& d = *f.document;
+    const int sql = report_fixture::findBlock(d, QStringLiteral("dbo.vLong"),
+                                              BlockKind::Preformatted, QStringLiteral("SQL"));
+    ASSERT_GE(sql, 0);
+    const Block& block = d.blocks[static_cast<std::size_t>(sql)];
+    EXPECT_GE(block.lastPage, block.firstPage + 1);
+    QString joined;
+    for (int number = block.firstPage; number <= block.lastPage; ++number) {
+        bool continued = false;
+        for (const PageItem& item : d.page(number).items)
+            if (item.block == sql) {
+                if (item.role == Role::Preformatted)
+                    joined += item.text;
+                continued = continued || item.role == Role::Continued;
+            }
+        EXPECT_EQ(continued, number > block.firstPage) << "page " << number;
+    }
+    const int file = f.definition.fileIndex(QStringLiteral("ViewSQL"));
+    EXPECT_EQ(joined, f.data->records(file).front()[1]);
+    EXPECT_EQ(joined, block.text);
+}
+
+// The contents list every chapter in the build's order and each entry shows the page its
+// heading is on.
+TEST(Layout, ContentsListChaptersWithTheirPages) {
+    const Document& d = *fixture().document;
+    QStringList chapters;
+    for (const Anchor& a : d.anchors)
+        if (a.level == 1)
+            chapters += a.title;
+    EXPECT_EQ(chapters, (QStringList{"Database", "Tables", "Views", "Stored procedures", "Users",
+                                     "Roles", "Rules", "Defaults", "User-defined datatypes",
+                                     "User-defined functions", "Notes on the report data"}));
+    int entries = 0;
+    for (int number = 1; number <= d.pageCount(); ++number)
+        for (const PageItem& item : d.page(number).items) {
+            if (item.role != Role::ContentsPage)
+                continue;
+            ++entries;
+            const Anchor& anchor = d.anchors[static_cast<std::size_t>(item.ref)];
+            EXPECT_EQ(itemText(d, number, item), QString::number(anchor.page));
+            // The anchor's heading is on that page.
+            bool found = false;
+            for (const PageItem& h : d.page(anchor.page).items)
+                found = found || (h.block == anchor.block && h.role == Role::Heading);
+            EXPECT_TRUE(found) << anchor.title.toStdString();
+        }
+    EXPECT_EQ(entries, static_cast<int>(d.anchors.size()));
+}
+
+// A chapter whose files hold no records is left out, and out of the contents; so is a block.
+TEST(Layout, EmptyChaptersAndBlocksAreLeftOut) {
+    testing_support::TempFolder folder;
+    for (const QString& name : QDir(LaidOut::fixtureData()).entryList(QDir::Files))
+        QFile::copy(LaidOut::fixtureData() + u'/' + name, folder.path() + u'/' + name);
+    folder.writeFile(QStringLiteral("RuleHeader.txt"), "ID|Name|Owner\r\n");
+    QFile::remove(folder.path() + QStringLiteral("/TableChecks.txt"));
+    const LaidOut f(folder.path());
+    for (const Anchor& a : f.document->anchors)
+        EXPECT_NE(a.title, QStringLiteral("Rules"));
+    for (const Block& b : f.document->blocks)
+        EXPECT_NE(b.title, QStringLiteral("Check constraints"));
+    EXPECT_FALSE(report_fixture::bodyText(*f.document).contains(QStringLiteral("ruleOne")));
+}
+
+// Page numbers are whole ints: page 40,000 of a long report is numbered, shown and reached.
+TEST(Layout, PageNumbersBeyond32767) {
+    auto d = std::make_shared<Document>();
+    d->pages.resize(40000);
+    d->complete = true;
+    PageItem footer;
+    footer.field = Field::PageNumbers;
+    footer.text = QStringLiteral("Page {page} of {pages}");
+    EXPECT_EQ(itemText(*d, 33000, footer), QStringLiteral("Page 33000 of 40000"));
+    platform::PreviewState state;
+    state.setDocument(d);
+    state.setCurrentPage(39999);
+    EXPECT_EQ(state.pageCount(), 40000);
+    EXPECT_EQ(state.currentPage(), 39999);
+}
+
+} // namespace
