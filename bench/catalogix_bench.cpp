@@ -11,9 +11,12 @@
 //          properties chosen, into a fresh ReportData folder;
 //   floor  the same open-append-close calls writing the same bytes, without the catalogue (the
 //          calls are recorded from an untimed gather through the ReportDataWriter observer).
+// A second child per size then lays out, paints and writes to PDF the report "DB Main" over the
+// report data just gathered (ReportBench.h), with its own peak memory.
 // Peak memory is the child's VmHWM after the timed gathers (before the floor's recording).
 // The parent prints one table.
 
+#include "ReportBench.h"
 #include "app/frmOptions.h"
 #include "gather/GatherDatabase.h"
 #include "gather/GatherFunctions.h"
@@ -301,8 +304,9 @@ std::vector<int> parseSizes(const char* text) {
     return sizes;
 }
 
-Result runChild(const char* self, int tables, const std::string& snapshot, const std::string& work,
-                int repeat) {
+// Runs this program again with `arguments` and returns what it printed.
+std::string childOutput(const char* self, const std::vector<std::string>& arguments,
+                        const std::string& what) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         fail("pipe failed");
@@ -313,10 +317,11 @@ Result runChild(const char* self, int tables, const std::string& snapshot, const
         ::dup2(pipeFds[1], STDOUT_FILENO);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
-        const std::string size = std::to_string(tables);
-        const std::string runs = std::to_string(repeat);
-        ::execl(self, self, "--child", size.c_str(), snapshot.c_str(), work.c_str(), runs.c_str(),
-                static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(self)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(self, argv.data());
         std::_Exit(127);
     }
     ::close(pipeFds[1]);
@@ -333,8 +338,15 @@ Result runChild(const char* self, int tables, const std::string& snapshot, const
     ::close(pipeFds[0]);
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        fail("the run for " + std::to_string(tables) + " tables failed");
+        fail("the run for " + what + " failed");
+    return output;
+}
 
+Result runChild(const char* self, int tables, const std::string& snapshot, const std::string& work,
+                int repeat) {
+    const std::string output = childOutput(
+        self, {"--child", std::to_string(tables), snapshot, work, std::to_string(repeat)},
+        std::to_string(tables) + " tables");
     Result result;
     const std::size_t line = output.find("RESULT ");
     if (line == std::string::npos ||
@@ -402,6 +414,7 @@ int parentMain(int argc, char** argv) {
     if (!QDir().mkpath(QString::fromStdString(root)))
         fail("cannot make " + root);
     std::vector<Result> results;
+    std::vector<ReportResult> reports;
     for (const int tables : sizes) {
         const std::string snapshot = root + "/synthetic-" + std::to_string(tables) + ".json";
         {
@@ -413,8 +426,19 @@ int parentMain(int argc, char** argv) {
         const std::string work = root + "/run-" + std::to_string(tables);
         std::fprintf(stderr, "catalogix-bench: %d tables...\n", tables);
         results.push_back(runChild("/proc/self/exe", tables, snapshot, work, repeat));
+        std::fprintf(stderr, "catalogix-bench: the report of %d tables...\n", tables);
+        ReportResult report;
+        const std::string output =
+            childOutput("/proc/self/exe",
+                        {"--report-child", std::to_string(tables), work + "/program/ReportData",
+                         work, std::to_string(repeat)},
+                        "the report of " + std::to_string(tables) + " tables");
+        if (!parseReportResult(output, report))
+            fail("unexpected output of the report run: " + output);
+        reports.push_back(report);
     }
     printTable(results, repeat);
+    printReportTable(reports, repeat);
     return 0;
 }
 
@@ -438,5 +462,17 @@ int childMain(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--child") == 0)
         return childMain(argc, argv);
+    if (argc == 6 && std::strcmp(argv[1], "--report-child") == 0) {
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+        int qtArgc = 1;
+        QApplication application(qtArgc, argv);
+        try {
+            return reportChildMain(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                   QString::fromLocal8Bit(argv[4]),
+                                   std::max(1, std::atoi(argv[5])));
+        } catch (const platform::RuntimeError& error) {
+            fail("report: " + error.description().toStdString());
+        }
+    }
     return parentMain(argc, argv);
 }

@@ -1,0 +1,165 @@
+#include "ReportBench.h"
+
+#include "platform/report/DataSource.h"
+#include "platform/report/Definition.h"
+#include "platform/report/Layout.h"
+#include "platform/report/Painting.h"
+#include "platform/report/PdfWriter.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace platform::report;
+
+double since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double peakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+// The floor: as many pages as the report, each with as many text runs of the same length in
+// the same fonts as the report's pages hold on average, written by QPdfWriter without layout.
+double pdfFloor(const Document& document, const QString& path) {
+    std::size_t runs = 0, characters = 0;
+    for (const Page& page : document.pages)
+        for (const PageItem& item : page.items)
+            if (item.kind == ItemKind::Text) {
+                ++runs;
+                characters += static_cast<std::size_t>(item.text.size());
+            }
+    const int pages = document.pageCount();
+    const int perPage = static_cast<int>(runs / static_cast<std::size_t>(std::max(1, pages)));
+    const qsizetype length = static_cast<qsizetype>(characters / std::max<std::size_t>(1, runs));
+    const QString run = QStringLiteral("Lorem ipsum dolor sit amet consectetur 0123456789 ")
+                            .repeated(4)
+                            .left(std::max<qsizetype>(1, length));
+    const QFont font = styleFont(document.style(Style::TableText));
+    const auto start = Clock::now();
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setPageLayout(QPageLayout(QPageSize(document.pageSize, QPageSize::Millimeter),
+                                     QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    for (int number = 1; number <= pages; ++number) {
+        if (number > 1)
+            writer.newPage();
+        painter.save();
+        painter.scale(1200 / 25.4 / kUnitsPerMm, 1200 / 25.4 / kUnitsPerMm);
+        painter.setFont(font);
+        for (int i = 0; i < perPage; ++i)
+            painter.drawText(QPointF(1800 + (i % 2) * 8000, 2500 + (i / 2) * 380.0), run);
+        painter.restore();
+    }
+    painter.end();
+    return since(start);
+}
+
+} // namespace
+
+int reportChildMain(int tables, const QString& dataFolder, const QString& workFolder, int repeat) {
+    ReportResult r;
+    r.tables = tables;
+    const QString reports = QStringLiteral(CATALOGIX_REPORTS_XML);
+    DataSourceSettings settings;
+    settings.folder = dataFolder;
+
+    // What the preview waits for: the definition and data read, the first page laid out.
+    {
+        const auto start = Clock::now();
+        const ReportDefinition definition = readDefinition(reports, QStringLiteral("DB Main"));
+        const ReportData data(definition, settings);
+        Layout layout(definition, data);
+        layout.nextPage();
+        r.firstPageMs = since(start);
+    }
+
+    const ReportDefinition definition = readDefinition(reports, QStringLiteral("DB Main"));
+    const ReportData data(definition, settings);
+    auto start = Clock::now();
+    data.readAll();
+    r.readMs = since(start);
+
+    std::shared_ptr<const Document> document;
+    r.layoutMs = std::numeric_limits<double>::max();
+    for (int run = 0; run < repeat; ++run) {
+        document.reset();
+        start = Clock::now();
+        Layout layout(definition, data);
+        layout.finish();
+        r.layoutMs = std::min(r.layoutMs, since(start));
+        document = layout.document();
+    }
+    r.pages = document->pageCount();
+
+    // Painting at 100% (96 dots per inch): a sample of up to 2,000 pages spread over the report.
+    QImage image(qRound(document->pageSize.width() / 25.4 * 96),
+                 qRound(document->pageSize.height() / 25.4 * 96), QImage::Format_RGB32);
+    const int step = std::max(1, r.pages / 2000);
+    start = Clock::now();
+    for (int number = 1; number <= r.pages; number += step) {
+        QPainter painter(&image);
+        paintPage(*document, number, painter, QRectF(0, 0, image.width(), image.height()));
+        ++r.paintedPages;
+    }
+    r.paintMs = since(start);
+
+    start = Clock::now();
+    writePdf(*document, workFolder + QStringLiteral("/report.pdf"));
+    r.pdfMs = since(start);
+    r.peakMb = peakMegabytes();
+    r.floorMs = pdfFloor(*document, workFolder + QStringLiteral("/floor.pdf"));
+
+    std::printf("REPORT %d %d %f %f %f %f %d %f %f %f\n", r.tables, r.pages, r.readMs,
+                r.firstPageMs, r.layoutMs, r.paintMs, r.paintedPages, r.pdfMs, r.floorMs, r.peakMb);
+    std::fflush(stdout);
+    return 0;
+}
+
+bool parseReportResult(const std::string& output, ReportResult& r) {
+    const std::size_t line = output.find("REPORT ");
+    return line != std::string::npos &&
+           std::sscanf(output.c_str() + line, "REPORT %d %d %lf %lf %lf %lf %d %lf %lf %lf",
+                       &r.tables, &r.pages, &r.readMs, &r.firstPageMs, &r.layoutMs, &r.paintMs,
+                       &r.paintedPages, &r.pdfMs, &r.floorMs, &r.peakMb) == 10;
+}
+
+void printReportTable(const std::vector<ReportResult>& results, int repeat) {
+    std::printf("The report \"DB Main\" over the same report data (layout: best of %d runs; "
+                "painting: a sample of up to 2,000 pages at 100%%; peak = the report's own "
+                "process).\n\n",
+                repeat);
+    std::printf("| Tables | Pages | Read ms | First page ms | Layout ms | Layout pages/s | "
+                "Paint pages/s | PDF ms | PDF pages/s | Floor pages/s | PDF/floor | Peak MB |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const ReportResult& r : results) {
+        const double layoutRate = r.pages / (r.layoutMs / 1000.0);
+        const double paintRate = r.paintedPages / (r.paintMs / 1000.0);
+        const double pdfRate = r.pages / (r.pdfMs / 1000.0);
+        const double floorRate = r.pages / (r.floorMs / 1000.0);
+        std::printf("| %d | %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f%% | "
+                    "%.0f |\n",
+                    r.tables, r.pages, r.readMs, r.firstPageMs, r.layoutMs, layoutRate, paintRate,
+                    r.pdfMs, pdfRate, floorRate, 100.0 * pdfRate / floorRate, r.peakMb);
+    }
+    std::printf("\n");
+}
