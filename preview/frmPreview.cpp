@@ -3,18 +3,23 @@
 #include "app/mod_Functions.h"
 #include "platform/MousePointer.h"
 #include "platform/PreviewControl.h"
+#include "platform/Printing.h"
 #include "platform/ReportControl.h"
 #include "preview/PreviewLogic.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPrinter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 QPointer<frmPreview>& theInstance() {
@@ -25,6 +30,10 @@ QPointer<frmPreview>& theInstance() {
 const QStringList kZoomList{QStringLiteral("25%"),  QStringLiteral("50%"),  QStringLiteral("75%"),
                             QStringLiteral("100%"), QStringLiteral("125%"), QStringLiteral("150%"),
                             QStringLiteral("175%"), QStringLiteral("200%")};
+// The count label's caption: its number replaced, "of" kept, so that it reads "of 120".
+QString countCaption(int pages) {
+    return QStringLiteral("of %1").arg(pages);
+}
 } // namespace
 
 frmPreview& frmPreview::instance() {
@@ -43,7 +52,7 @@ frmPreview::frmPreview() {
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(QStringLiteral("Report Preview"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(800, 600);
+    resize(1000, 720);
 
     m_rep = new platform::ReportControl(this);
     m_rep->setObjectName(QStringLiteral("rep"));
@@ -61,6 +70,14 @@ frmPreview::frmPreview() {
     connect(m_pri, &platform::PreviewControl::endOfDocument, this, &frmPreview::endOfDocument);
     connect(m_pri, &platform::PreviewControl::pageChanged, this, &frmPreview::UpdateNavigation);
     connect(m_pri, &platform::PreviewControl::keyDown, this, &frmPreview::previewKeyDown);
+    connect(m_pri, &platform::PreviewControl::pageCountChanged, this, &frmPreview::pagesArrived);
+    connect(m_pri, &platform::PreviewControl::zoomChanged, this, [this] {
+        // A fit to the page follows the window's size; the zoom box follows the fit.
+        const int mode = m_pri->zoomMode();
+        if (mode == platform::PreviewControl::kZoomPageWidth ||
+            mode == platform::PreviewControl::kZoomWholePage)
+            ShowZoom();
+    });
     connect(m_rep, &platform::ReportControl::progress, this, &frmPreview::progress);
 }
 
@@ -126,6 +143,8 @@ void frmPreview::buildCommands() {
     m_zoom = new QComboBox(this);
     m_zoom->setObjectName(QStringLiteral("ID_Zoom"));
     m_zoom->setEditable(true);
+    // A typed zoom zooms but joins no list.
+    m_zoom->setInsertPolicy(QComboBox::NoInsert);
     m_zoom->addItems(kZoomList);
     m_zoom->setCurrentText(QStringLiteral("100%"));
     connect(m_zoom, &QComboBox::currentTextChanged, this, [this](const QString& text) {
@@ -144,11 +163,19 @@ void frmPreview::buildCommands() {
     view->addAction(twoPages);
     view->addAction(pageWidth);
     view->addAction(thumbnails);
+    view->addSeparator();
+    // The zoom box's list as a menu: a choice goes through the box, as if picked there.
+    QMenu* zoomMenu = view->addMenu(QStringLiteral("Zoom"));
+    zoomMenu->setObjectName(QStringLiteral("ID_Zoom"));
+    for (const QString& zoom : kZoomList) {
+        connect(zoomMenu->addAction(zoom), &QAction::triggered, this,
+                [this, zoom] { m_zoom->setCurrentText(zoom); });
+    }
 
     m_page = new QLineEdit(this);
     m_page->setObjectName(QStringLiteral("ID_Page"));
     m_page->setToolTip(QStringLiteral("Current page."));
-    m_page->setMaximumWidth(60);
+    m_page->setMaximumWidth(64);
     connect(m_page, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (const auto page = preview_logic::TypedPage(text, m_pri->pageCount()))
             m_pri->setCurrentPage(*page);
@@ -177,6 +204,51 @@ void frmPreview::buildCommands() {
     m_tb->addWidget(m_numPages);
     m_tb->addAction(next);
     m_tb->addAction(last);
+
+    // The page buttons show arrows (their captions stay their texts and tips), so that the whole
+    // tool bar fits a window of ordinary width.
+    const struct {
+        QAction* action;
+        QStyle::StandardPixmap icon;
+    } arrows[] = {{first, QStyle::SP_MediaSkipBackward},
+                  {previous, QStyle::SP_MediaSeekBackward},
+                  {next, QStyle::SP_MediaSeekForward},
+                  {last, QStyle::SP_MediaSkipForward}};
+    for (const auto& arrow : arrows) {
+        arrow.action->setIcon(style()->standardIcon(arrow.icon));
+        if (auto* button = qobject_cast<QToolButton*>(m_tb->widgetForAction(arrow.action)))
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+
+    // Every tool can take the focus, and every tool hears the page keys (see eventFilter).
+    for (QAction* action : m_tb->actions()) {
+        QWidget* widget = m_tb->widgetForAction(action);
+        if (qobject_cast<QToolButton*>(widget) != nullptr)
+            widget->setFocusPolicy(Qt::TabFocus);
+        if (widget != nullptr)
+            widget->installEventFilter(this);
+    }
+    m_zoom->lineEdit()->installEventFilter(this);
+}
+
+bool frmPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Moving the focus between controls is no typing.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return QMainWindow::eventFilter(watched, event);
+    const int code = platform::keyCodeOf(key->key(), key->modifiers().testFlag(Qt::KeypadModifier));
+    switch (preview_logic::KeyOnTool(watched == m_page, code)) {
+    case preview_logic::ToolKey::Cancel:
+        return true;
+    case preview_logic::ToolKey::ToPreview:
+        previewKeyDown(code, 0);
+        return true;
+    case preview_logic::ToolKey::Pass:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmPreview::toolClick(const QString& id) {
@@ -205,6 +277,10 @@ void frmPreview::toolClick(const QString& id) {
         m_pri->setZoomMode(PreviewControl::kZoomThumbnails);
     } else if (id == QLatin1String("ID_TwoPages")) {
         m_pri->setZoomMode(PreviewControl::kZoomTwoPages);
+    } else if (id == QLatin1String("ID_Print")) {
+        Print(false);
+    } else if (id == QLatin1String("ID_Print...")) {
+        Print(true);
     } else if (id == QLatin1String("ID_ZoomIn")) {
         ZoomBy(preview_logic::kZoomStep);
     } else if (id == QLatin1String("ID_ZoomOut")) {
@@ -239,27 +315,41 @@ void frmPreview::ZoomBy(double step) {
 }
 
 void frmPreview::previewKeyDown(int keyCode, int /*shift*/) {
-    switch (keyCode) {
-    case 33:
-        m_pri->setCurrentPage(m_pri->currentPage() - 1);
-        break;
-    case 34:
-        m_pri->setCurrentPage(m_pri->currentPage() + 1);
-        break;
-    case 35:
-        m_pri->setCurrentPage(m_pri->pageCount());
-        break;
-    case 36:
-        m_pri->setCurrentPage(1);
-        break;
-    default:
+    const auto page = preview_logic::PageForKey(keyCode, m_pri->currentPage(), m_pri->pageCount());
+    if (!page)
         return;
-    }
+    m_pri->setCurrentPage(*page);
     UpdateNavigation();
 }
 
+void frmPreview::Print(bool withDialog) {
+    platform::PrinterSeam& printers = platform::printers();
+    if (!printers.printerInstalled()) {
+        ShowWarning(QStringLiteral("No printer is installed. Install a printer to print the "
+                                   "report, or export it to a PDF file."));
+        return;
+    }
+    const std::unique_ptr<QPrinter> printer = printers.makePrinter();
+    m_pri->preparePrinter(*printer);
+    if (withDialog && !printers.choose(*printer, this))
+        return;
+    platform::setMousePointer(platform::kPointerHourglass);
+    m_pri->printOn(*printer);
+    platform::setMousePointer(platform::kPointerDefault);
+}
+
+void frmPreview::pagesArrived(int count) {
+    m_numPages->setText(countCaption(count));
+    // The build does not return to the event loop while pages arrive: the count shows now, at
+    // most a few times a second.
+    if (m_numPages->isVisible() && (!m_countShown.isValid() || m_countShown.elapsed() >= 200)) {
+        m_numPages->repaint();
+        m_countShown.start();
+    }
+}
+
 void frmPreview::endOfDocument() {
-    m_numPages->setText(QString::number(m_pri->pageCount()));
+    m_numPages->setText(countCaption(m_pri->pageCount()));
     UpdateNavigation();
     SetStatus(QStringLiteral("Ready."));
     m_pri->setEnabled(true);

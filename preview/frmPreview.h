@@ -2,6 +2,7 @@
 
 #include "gather/BuildReport.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 class QAction;
@@ -47,6 +48,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The key rules of the tool bar: the page box takes only what makes a page number; the page
+    // keys on any other tool move the preview.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     frmPreview();
@@ -58,6 +62,9 @@ private:
     void ShowZoom();
     void ZoomBy(double step);
     void previewKeyDown(int keyCode, int shift);
+    // Prints the document, after the print dialog when asked.
+    void Print(bool withDialog);
+    void pagesArrived(int count);
     void endOfDocument();
     void progress(int page);
 
@@ -69,4 +76,5 @@ private:
     QLabel* m_numPages = nullptr;
     QComboBox* m_zoom = nullptr;
     bool m_exporting = false;
+    QElapsedTimer m_countShown;
 };
