@@ -2,6 +2,7 @@
 
 #include "platform/AppPath.h"
 #include "platform/Desktop.h"
+#include "platform/FileSearch.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
 #include "platform/Settings.h"
@@ -19,15 +20,6 @@
 namespace {
 
 constexpr QChar kSeparator = QLatin1Char(platform::kFolderSeparator);
-
-// The pattern characters a directory search understands.
-bool hasWildcards(const QString& text) {
-    return text.contains(u'*') || text.contains(u'?') || text.contains(u'[');
-}
-
-bool isVisibleFile(const QFileInfo& info) {
-    return info.isFile() && !info.fileName().startsWith(u'.');
-}
 
 // Unicode scalar values without the surrogate range, numbered densely, so that moving one
 // step up and back down is lossless for every character.
@@ -134,17 +126,7 @@ void ShowError(const platform::RuntimeError& error) {
 }
 
 bool FileExists(const QString& path) {
-    if (path.isEmpty() || path.endsWith(kSeparator))
-        return false;
-    if (!hasWildcards(path))
-        return isVisibleFile(QFileInfo(path));
-    const QFileInfo pattern(path);
-    if (hasWildcards(pattern.path()))
-        return false; // wildcards name files, never folders
-    const QDir folder(pattern.path());
-    const QFileInfoList matches =
-        folder.entryInfoList({pattern.fileName()}, QDir::Files | QDir::NoDotAndDotDot);
-    return std::any_of(matches.begin(), matches.end(), isVisibleFile);
+    return platform::fileFound(path);
 }
 
 bool RestoreWindowPosition(QWidget& form) {

@@ -38,6 +38,7 @@ TEST(FileExists, CountsOnlyOrdinaryVisibleFiles) {
     folder.writeFile(QStringLiteral(".hidden"), "x");
     QDir(folder.path()).mkdir(QStringLiteral("sub"));
     QDir(folder.path()).mkdir(QStringLiteral("only.dir"));
+    const QString bracketed = folder.writeFile(QStringLiteral("Tools [x86]/vsw.dsn"), "x");
 
     const std::pair<QString, bool> cases[] = {
         {QString(), false},
@@ -53,6 +54,10 @@ TEST(FileExists, CountsOnlyOrdinaryVisibleFiles) {
         {folder.path() + QStringLiteral("/*.dir"), false}, // only a folder matches
         {folder.path() + QStringLiteral("/.hid*"), false}, // only a hidden file matches
         {folder.path() + QStringLiteral("/nofolder/*.xml"), false},
+        // Brackets are part of a name, not a pattern: a program folder such as "Tools [x86]".
+        {bracketed, true},
+        {folder.path() + QStringLiteral("/Tools [x86]/*.dsn"), true},
+        {folder.path() + QStringLiteral("/Tools [x86]/vsw.ds[n]"), false},
     };
     for (const auto& [path, expected] : cases)
         EXPECT_EQ(FileExists(path), expected) << path.toStdString();
