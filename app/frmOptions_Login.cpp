@@ -6,6 +6,7 @@
 #include "app/mod_Functions.h"
 #include "platform/MousePointer.h"
 #include "platform/catalogue/Catalogue.h"
+#include "platform/catalogue/Component.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,7 +113,7 @@ QWidget* frmOptions::createLoginPage() {
 
 catalogue::Application& frmOptions::catalogueApplication() {
     if (!m_catalogue)
-        m_catalogue = catalogue::CreateApplication();
+        m_catalogue = catalogue::component::CreateApplication();
     return *m_catalogue;
 }
 
@@ -124,7 +125,11 @@ void frmOptions::FillServerList() {
             if (name != thisComputer)
                 m_cmbServer->addItem(name);
     } catch (const platform::RuntimeError& error) {
-        ShowError(error);
+        // The catalogue library could not be created; the login says so again.
+        if (error.number() == platform::err::kTypeMismatch)
+            ShowWarning(kWrongVersionMessage);
+        else
+            ShowError(error);
     }
 }
 

@@ -118,16 +118,31 @@ struct Application::Private {
 Application::Application(std::unique_ptr<Private> p) : d(std::move(p)) {}
 Application::~Application() = default;
 
-std::unique_ptr<Application> CreateApplication() {
-    std::unique_ptr<Application> app(new Application(std::make_unique<Application::Private>()));
-    const QString programServers =
+ApplicationSettings currentApplicationSettings() {
+    ApplicationSettings settings;
+    settings.programServersFolder =
         withSeparator(platform::programFolder()) + QStringLiteral("Servers/");
+    settings.userServersFolder = userServersFolder();
+    settings.builtInServers = builtInServersEnabled();
+    return settings;
+}
+
+std::unique_ptr<Application> CreateApplication() {
+    return CreateApplication(currentApplicationSettings());
+}
+
+std::unique_ptr<Application> CreateApplication(const ApplicationSettings& settings) {
+    std::unique_ptr<Application> app(new Application(std::make_unique<Application::Private>()));
+    const QString programServers = withSeparator(settings.programServersFolder);
     QStringList seen;
-    // The sample servers are built into the program too: an installation whose Servers/
+    // The sample servers are built into the library too: an installation whose Servers/
     // folder holds no snapshot still has them to document.
     const QString embedded = QStringLiteral(":/catalogix/servers/");
-    const bool useEmbedded = builtInServersEnabled() && snapshotFiles(programServers).isEmpty();
-    for (const QString& folder : {useEmbedded ? embedded : programServers, userServersFolder()}) {
+    const bool useEmbedded = settings.builtInServers && snapshotFiles(programServers).isEmpty();
+    QStringList folders{useEmbedded ? embedded : programServers};
+    if (!settings.userServersFolder.isEmpty())
+        folders.append(withSeparator(settings.userServersFolder));
+    for (const QString& folder : folders) {
         for (const QString& path : snapshotFiles(folder)) {
             // The same folder reached twice (both settings naming it) loads once.
             const QString canonical = QFileInfo(path).canonicalFilePath();

@@ -234,9 +234,33 @@ private:
 
 // --- The application object and servers --------------------------------------------------------
 
+// The version of this interface: the object model of this header and the layout of the objects
+// behind it. A catalogue module answers the version it was built with; the program creates
+// nothing from a module of another version. Raise it with every change to this header, to
+// Nodes.h or to ApplicationSettings.
+inline constexpr int kInterfaceVersion = 1;
+
+// What the program tells the catalogue library when it creates the application object.
+struct ApplicationSettings {
+    // The program's Servers/ folder, ending in the folder separator.
+    QString programServersFolder;
+    // The user's folder of snapshots, ending in the folder separator.
+    QString userServersFolder;
+    // Whether the sample servers built into the library stand in when the program's Servers/
+    // folder holds no snapshot.
+    bool builtInServers = true;
+};
+
+// The settings of this process: the program folder's Servers/, userServersFolder() and
+// builtInServersEnabled().
+ApplicationSettings currentApplicationSettings();
+
 // Creates the application object: it loads every snapshot of the program's Servers/ folder,
-// then of the user's (userServersFolder()), each folder's files "*.json" in name order.
-// A snapshot that cannot be loaded is skipped and recorded in loadErrors().
+// then of the user's, each folder's files "*.json" in name order. A snapshot that cannot be
+// loaded is skipped and recorded in loadErrors(). Without arguments it uses
+// currentApplicationSettings(). This creates the objects in this process's own copy of the
+// library; the program creates them through the catalogue module (Component.h).
+std::unique_ptr<Application> CreateApplication(const ApplicationSettings& settings);
 std::unique_ptr<Application> CreateApplication();
 
 // The per-user folder of snapshots: $CATALOGIX_USER_SERVERS_DIR when set, else the XDG data
@@ -250,28 +274,30 @@ void setBuiltInServersEnabled(bool enabled);
 // Redirects userServersFolder() (tests); an empty text restores the default.
 void setUserServersFolderOverride(const QString& folder);
 
+// The application and server objects are created by the catalogue library and reached by the
+// program through their virtual calls, so that the library's own code does the work.
 class Application {
 public:
-    ~Application();
+    virtual ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
     // The servers visible on the network: every loaded snapshot's listing, in load order.
-    TextList listAvailableServers() const;
+    virtual TextList listAvailableServers() const;
     // A new, unconnected server object.
-    std::unique_ptr<Server> createServer() const;
+    virtual std::unique_ptr<Server> createServer() const;
 
     // Loads one more snapshot (after those loaded so far). On failure it raises error
     // err::kBadSnapshot and nothing of the file is kept.
-    void loadSnapshotFile(const QString& path);
-    void loadSnapshotData(const QByteArray& bytes, const QString& displayName);
+    virtual void loadSnapshotFile(const QString& path);
+    virtual void loadSnapshotData(const QByteArray& bytes, const QString& displayName);
 
     // The snapshots of the server folders that could not be loaded (error err::kBadSnapshot
     // each, naming its file), in the order they were met.
-    const std::vector<platform::RuntimeError>& loadErrors() const;
+    virtual const std::vector<platform::RuntimeError>& loadErrors() const;
 
 private:
-    friend std::unique_ptr<Application> CreateApplication();
+    friend std::unique_ptr<Application> CreateApplication(const ApplicationSettings& settings);
     friend struct detail::Access;
     struct Private;
     explicit Application(std::unique_ptr<Private> p);
@@ -280,25 +306,25 @@ private:
 
 class Server {
 public:
-    ~Server();
+    virtual ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
     // Whether connect() uses integrated security (on) or the login and password (off).
-    void setIntegratedSecurity(bool on);
-    bool integratedSecurity() const;
+    virtual void setIntegratedSecurity(bool on);
+    virtual bool integratedSecurity() const;
     // Connects to the server of that name (ASCII case ignored) among the loaded snapshots, or
     // to the snapshot file the name is a path of (a name with a "/" naming an existing file).
     // A failed connect leaves the server unconnected.
-    void connect(const QString& serverName, const QString& login = {},
-                 const QString& password = {});
-    bool isConnected() const;
+    virtual void connect(const QString& serverName, const QString& login = {},
+                         const QString& password = {});
+    virtual bool isConnected() const;
 
     // The rest needs a connected server (error 5 otherwise).
-    QString name() const;
-    std::int32_t versionMajor() const;
-    std::int32_t versionMinor() const;
-    Collection<Database> databases() const;
+    virtual QString name() const;
+    virtual std::int32_t versionMajor() const;
+    virtual std::int32_t versionMinor() const;
+    virtual Collection<Database> databases() const;
 
 private:
     friend class Application;

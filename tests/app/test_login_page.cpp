@@ -5,6 +5,7 @@
 #include "platform/MousePointer.h"
 #include "platform/SystemInfo.h"
 #include "platform/catalogue/Catalogue.h"
+#include "platform/catalogue/Component.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -219,6 +220,37 @@ TEST_F(LoginPage, PickingAnotherServerDropsTheConnection) {
     EXPECT_EQ(wizard->CurrentDatabase, nullptr);
     EXPECT_TRUE(databaseEntries().isEmpty());
     EXPECT_FALSE(child<QComboBox>("cmbDB")->isEnabled());
+}
+
+// A catalogue module that cannot be loaded, or one built for another interface version, reaches
+// the user through the login page's messages, at the server list and again at the login, and
+// leaves the page not connected.
+TEST_F(LoginPage, CatalogueModuleThatCannotBeUsed) {
+    const struct {
+        const char* name;
+        QString module;
+        QString message;
+    } cases[] = {
+        {"missing module", sandbox.programFolder() + QStringLiteral("/Binn/sqldmo.so"),
+         QStringLiteral("Error 429\r\n\r\nActiveX component can't create object")},
+        {"another interface version", QStringLiteral(OTHER_VERSION_MODULE),
+         QStringLiteral("You are running an incorrect version of Catalogix\r\n"
+                        "for your current installation of MSDE/SQL Server.\r\n\r\n"
+                        "Try reinstalling Catalogix and choose a different version.")},
+    };
+    for (const auto& c : cases) {
+        catalogue::component::setModuleBesideProgramOverride(c.module);
+        wizard = std::make_unique<frmOptions>();
+        sandbox.messages().clear();
+        wizard->FillServerList();
+        platform::setMousePointer(platform::kPointerHourglass);
+        login(QStringLiteral("DOCKSIDE"));
+        EXPECT_EQ(messageTexts(), (QStringList{c.message, c.message})) << c.name;
+        EXPECT_EQ(wizard->CurrentServer, nullptr) << c.name;
+        EXPECT_FALSE(child<QComboBox>("cmbDB")->isEnabled()) << c.name;
+        EXPECT_EQ(platform::mousePointer(), platform::kPointerDefault) << c.name;
+    }
+    catalogue::component::setModuleBesideProgramOverride({});
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "platform/AppPath.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBox.h"
+#include "platform/catalogue/Component.h"
 #include "support/RecordingShell.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -184,6 +186,17 @@ TEST_F(LanthornTest, NoEntryPointEndsInTheMessage) {
     lanthorn::Main();
     ASSERT_EQ(m_sandbox.messages().messages().size(), 1u);
     EXPECT_EQ(m_sandbox.messages().messages()[0].caption, QStringLiteral("Error."));
+}
+
+// The catalogue module itself, registered in-process: the registry then names it, in the
+// program folder whose name holds spaces and brackets.
+TEST_F(LanthornTest, RegistersTheCatalogueModule) {
+    QFile::remove(catalogue::component::registryFile());
+    placeLibrary(CATALOGUE_MODULE);
+    lanthorn::Main();
+    EXPECT_TRUE(m_sandbox.messages().messages().empty());
+    EXPECT_EQ(catalogue::component::registeredModule(), QFileInfo(library()).canonicalFilePath());
+    QFile::remove(catalogue::component::registryFile());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/catalogue/Catalogue.h"
+#include "platform/catalogue/Component.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
     // No test may touch the user's own settings or wait on a real message box.
     QTemporaryDir settings;
     qputenv(platform::settings::kFolderEnvironmentVariable, QFile::encodeName(settings.path()));
+    // Nor the user's component registry: the program finds its catalogue module beside itself.
+    qputenv(catalogue::component::kRegistryEnvironmentVariable,
+            QFile::encodeName(settings.path() + QStringLiteral("/Components.ini")));
     // Tests see the servers they put in place, not the samples built into the program.
     catalogue::setBuiltInServersEnabled(false);
     platform::RecordingPresenter fallback;
