@@ -27,36 +27,35 @@ namespace {
 
 using testing_support::ProgramSandbox;
 
-// A virtual X server of the test's own on a free display, for the whole suite.
+// A virtual X server of the test's own, for the whole suite. The server picks a free display
+// itself (-displayfd), so tests running side by side never share one.
 class VirtualDisplay {
 public:
     VirtualDisplay() {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
             return;
-        for (int number = 97; number < 160 && m_name.isEmpty(); ++number) {
-            const QString display = QStringLiteral(":%1").arg(number);
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
-                QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                continue;
-            auto server = std::make_unique<QProcess>();
-            server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            server->start(xvfb, {display, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                 QStringLiteral("-screen"), QStringLiteral("0"),
-                                 QStringLiteral("1024x768x24")});
-            if (!server->waitForStarted(5000))
-                return;
-            QElapsedTimer timer;
-            timer.start();
-            while (server->state() == QProcess::Running && timer.elapsed() < 15000) {
-                if (Display* probe = XOpenDisplay(display.toLatin1().constData())) {
-                    XCloseDisplay(probe);
-                    m_name = display.toLatin1();
-                    m_server = std::move(server);
-                    break;
-                }
-                QThread::msleep(50);
-            }
+        auto server = std::make_unique<QProcess>();
+        server->setProcessChannelMode(QProcess::SeparateChannels);
+        server->setStandardErrorFile(QProcess::nullDevice());
+        server->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                             QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                             QStringLiteral("1024x768x24")});
+        if (!server->waitForStarted(5000))
+            return;
+        QElapsedTimer timer;
+        timer.start();
+        while (!server->canReadLine() && server->state() == QProcess::Running &&
+               timer.elapsed() < 15000)
+            server->waitForReadyRead(100);
+        if (!server->canReadLine())
+            return;
+        const QByteArray display = ":" + server->readLine().trimmed();
+        if (Display* probe = XOpenDisplay(display.constData())) {
+            XCloseDisplay(probe);
+            m_name = display;
+            m_server = std::move(server);
         }
     }
     ~VirtualDisplay() {
