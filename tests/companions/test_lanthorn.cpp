@@ -115,13 +115,18 @@ TEST_F(LanthornTest, RegisterInProcess) {
     }
 }
 
-// A routine that outlives the limit is not a success, and its library stays loaded: the routine
-// finishes later in the library's own code without bringing the process down.
+// A routine that outlives the limit is not a success: the failure message is shown. Its library
+// stays loaded, and the routine finishes later in the library's own code without bringing the
+// process down.
 TEST_F(LanthornTest, RoutineStillRunningAfterTheLimitIsLeftRunning) {
     placeLibrary(HANGING_MODULE);
     lanthorn::setRegistrationLimit(200ms);
-    EXPECT_FALSE(lanthorn::RegisterInProcess(library()));
+    testing_support::RecordingShell shell;
+    lanthorn::Main();
     EXPECT_TRUE(lanthorn::RegistrationAbandoned());
+    ASSERT_EQ(m_sandbox.messages().messages().size(), 1u);
+    EXPECT_EQ(m_sandbox.messages().messages()[0].caption, QStringLiteral("Error."));
+    EXPECT_FALSE(QFile::exists(m_marker));
 
     void* stillLoaded = dlopen(QFile::encodeName(library()).constData(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(stillLoaded, nullptr);
