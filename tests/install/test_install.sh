@@ -68,8 +68,12 @@ check "documents Chandlery" "$prefix/bin/catalogix-batch" --server HARBOR --nt \
     --database "Chandlery (sa)" > "$work/batch.out" 2> "$work/batch.err"
 check "62 report data files" test "$(find "$program/ReportData" -name '*.txt' | wc -l)" = 62
 check "tables documented" grep -q '|' "$program/ReportData/TableProps.txt"
+# The report engine follows the rewritten paths of Reports.xml and vsw.dsn.
+check "renders the report to PDF" "$prefix/bin/catalogix-batch" --server HARBOR --nt \
+    --database "Chandlery (sa)" --pdf "$work/Chandlery report.pdf" > "$work/pdf.out" 2> "$work/pdf.err"
+check "the PDF has pages" test -s "$work/Chandlery report.pdf"
 
 if [ "$failures" -ne 0 ]; then
-    cat "$work/install.log" "$work/batch.err" "$work/lanthorn.err" >&2
+    cat "$work/install.log" "$work/batch.err" "$work/pdf.err" "$work/lanthorn.err" >&2
     exit 1
 fi
