@@ -73,6 +73,17 @@ bool& builtInServers() {
 }
 } // namespace
 
+namespace {
+std::shared_ptr<const ServerSource>& serverSource() {
+    static std::shared_ptr<const ServerSource> source;
+    return source;
+}
+} // namespace
+
+void setServerSource(std::shared_ptr<const ServerSource> source) {
+    serverSource() = std::move(source);
+}
+
 bool builtInServersEnabled() {
     return builtInServers();
 }
@@ -148,6 +159,10 @@ TextList Application::listAvailableServers() const {
     std::vector<QString> names;
     for (const auto& snapshot : d->registry->snapshots)
         names.insert(names.end(), snapshot->visibleServers.begin(), snapshot->visibleServers.end());
+    if (const auto source = serverSource()) {
+        for (const QString& name : source->listServers())
+            names.push_back(name);
+    }
     return detail::Access::computedText(std::move(names), nullptr, QLatin1StringView());
 }
 
@@ -201,6 +216,13 @@ void Server::connect(const QString& serverName, const QString& login, const QStr
                 break;
             }
         }
+    }
+    // A name no snapshot describes may be a live server; the server itself checks the login.
+    if (!snapshot && serverSource()) {
+        d->connected = detail::loadSnapshotData(
+            serverSource()->connect(serverName, d->integratedSecurity, login, password),
+            serverName);
+        return;
     }
     if (!snapshot)
         throw platform::RuntimeError(

@@ -250,6 +250,22 @@ void setBuiltInServersEnabled(bool enabled);
 // Redirects userServersFolder() (tests); an empty text restores the default.
 void setUserServersFolderOverride(const QString& folder);
 
+// Servers beyond the loaded snapshots: a live server reached through a database driver. The
+// program installs one at start-up; the server listing adds its names, and connect() asks it
+// for a name that no loaded snapshot describes.
+class ServerSource {
+public:
+    virtual ~ServerSource() = default;
+    // Names to add to the server listing, after the snapshots' names.
+    virtual QStringList listServers() const = 0;
+    // The named server's catalogue as snapshot bytes; failures raise the connect errors
+    // (err::kServerNotFound, err::kNotTrusted, err::kLoginFailed) with the driver's text.
+    virtual QByteArray connect(const QString& serverName, bool integratedSecurity,
+                               const QString& login, const QString& password) const = 0;
+};
+// Installs (or, with null, removes) the source every Application and Server asks.
+void setServerSource(std::shared_ptr<const ServerSource> source);
+
 class Application {
 public:
     ~Application();
