@@ -556,6 +556,8 @@ private:
             const std::int64_t dpages = number(row[7]).value_or(0);
             const std::int64_t used = number(row[8]).value_or(0);
             if (indid == 0 || indid == 1) {
+                m_dataPages += dpages;
+                m_indexPages += used - dpages;
                 table.json.set("filegroup", m_groupNames[int32(row[5])]);
                 table.json.whole("rows", row[6]);
                 table.json.set("dataSpaceUsedKb", static_cast<qint64>(dpages * 8));
@@ -583,6 +585,8 @@ private:
             m_indexColumns[{id, text(row[2])}] = indexColumns[{id, indid}];
             table.indexes.append(index.done());
         }
+        m_database.set("dataSpaceUsageKb", static_cast<double>(m_dataPages * 8));
+        m_database.set("indexSpaceUsageKb", static_cast<double>(m_indexPages * 8));
     }
 
     void readKeys() {
@@ -857,13 +861,15 @@ private:
     std::map<std::pair<int, int>, int> m_computed;
     std::map<std::pair<int, int>, Json> m_columnJson;
     std::map<std::pair<int, int>, Text> m_texts;
+    std::int64_t m_dataPages = 0;
+    std::int64_t m_indexPages = 0;
 };
 
 } // namespace
 
 QJsonObject readServer(Session& session, const ReadOptions& options) {
-    Connection& connection = session.connection();
-    const std::vector<Row> server = connection.query(sql::kServer);
+    // Choosing a database may replace the session's connection: it is asked for every time.
+    const std::vector<Row> server = session.connection().query(sql::kServer);
     QString name = server.empty() ? QString() : text(server[0][0]);
     const QStringList version =
         server.empty() ? QStringList() : text(server[0][1]).split(QLatin1Char('.'));
@@ -873,7 +879,7 @@ QJsonObject readServer(Session& session, const ReadOptions& options) {
         name = options.serverName;
 
     session.useDatabase(QStringLiteral("master"));
-    const std::vector<Row> rows = connection.query(sql::kDatabases);
+    const std::vector<Row> rows = session.connection().query(sql::kDatabases);
     QJsonArray databases;
     for (const Row& row : rows) {
         Json database;

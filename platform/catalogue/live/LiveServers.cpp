@@ -99,14 +99,24 @@ QString connectionString(const QString& serverName, bool integratedSecurity, con
 }
 
 platform::RuntimeError connectError(const OdbcError& error, bool integratedSecurity) {
-    const QString& state = error.state();
-    // 18456: login failed; 18452: not associated with a trusted connection.
-    const bool refused = state == QLatin1String("28000") || error.nativeError() == 18456 ||
-                         error.nativeError() == 18452;
+    auto records = error.records;
+    if (records.empty())
+        records.emplace_back(error.state(), error.nativeError());
+    // 28000 and 18456: login failed; 18452: not associated with a trusted connection.
+    const bool refused = std::any_of(records.begin(), records.end(), [](const auto& r) {
+        return r.first == QLatin1String("28000") || r.second == 18456 || r.second == 18452;
+    });
     if (refused)
         return platform::RuntimeError(integratedSecurity ? err::kNotTrusted : err::kLoginFailed,
                                       error.text());
-    if (state.startsWith(QLatin1String("IM")))
+    // The driver manager could not load the driver or find the data source (it reports a
+    // missing driver library as a warning record of the failed connect).
+    const bool noDriver =
+        std::any_of(records.begin(), records.end(),
+                    [](const auto& r) { return r.first.startsWith(QLatin1String("IM")); }) ||
+        (records.front().first == QLatin1String("01000") &&
+         error.text().contains(QLatin1String("[Driver Manager]")));
+    if (noDriver)
         return platform::RuntimeError(platform::err::kCannotCreateObject, error.text());
     return platform::RuntimeError(err::kServerNotFound, error.text());
 }

@@ -32,6 +32,7 @@ OdbcError diagnostics(SQLSMALLINT type, SQLHANDLE handle, const QString& fallbac
     QString state;
     std::int32_t native = 0;
     QStringList texts;
+    std::vector<std::pair<QString, std::int32_t>> records;
     for (SQLSMALLINT record = 1;; ++record) {
         SQLWCHAR recordState[6] = {};
         SQLINTEGER recordNative = 0;
@@ -41,15 +42,18 @@ OdbcError diagnostics(SQLSMALLINT type, SQLHANDLE handle, const QString& fallbac
                                             message, SQLSMALLINT(std::size(message)), &length);
         if (!SQL_SUCCEEDED(rc))
             break;
+        records.emplace_back(fromWide(recordState, 5), static_cast<std::int32_t>(recordNative));
         if (record == 1) {
-            state = fromWide(recordState, 5);
-            native = static_cast<std::int32_t>(recordNative);
+            state = records.back().first;
+            native = records.back().second;
         }
         const auto size = std::min<std::size_t>(
             static_cast<std::size_t>(std::max<SQLSMALLINT>(length, 0)), std::size(message) - 1);
         texts << fromWide(message, size);
     }
-    return OdbcError(state, native, texts.isEmpty() ? fallback : texts.join(QLatin1Char('\n')));
+    OdbcError error(state, native, texts.isEmpty() ? fallback : texts.join(QLatin1Char('\n')));
+    error.records = std::move(records);
+    return error;
 }
 
 // The process's one ODBC environment (ODBC 3 behaviour), made on first use.

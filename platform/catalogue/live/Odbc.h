@@ -19,8 +19,11 @@ namespace catalogue::live {
 class OdbcError : public std::runtime_error {
 public:
     OdbcError(QString state, std::int32_t nativeError, QString text);
+    // The first diagnostic record's SQLSTATE and native error number.
     const QString& state() const { return m_state; }
     std::int32_t nativeError() const { return m_native; }
+    // Every record's SQLSTATE and native number, in order.
+    std::vector<std::pair<QString, std::int32_t>> records;
     const QString& text() const { return m_text; }
 
 private:
