@@ -49,7 +49,10 @@ OdbcError diagnostics(SQLSMALLINT type, SQLHANDLE handle, const QString& fallbac
         }
         const auto size = std::min<std::size_t>(
             static_cast<std::size_t>(std::max<SQLSMALLINT>(length, 0)), std::size(message) - 1);
-        texts << fromWide(message, size);
+        const QString text = fromWide(message, size);
+        // Drivers repeat a record now and then; once is enough for the reader.
+        if (!texts.contains(text))
+            texts << text;
     }
     OdbcError error(state, native, texts.isEmpty() ? fallback : texts.join(QLatin1Char('\n')));
     error.records = std::move(records);
