@@ -157,19 +157,20 @@ TEST_F(BatchRun, ExportedSnapshotDocumentsLikeTheDatabase) {
 
     WriteSetting(QStringLiteral("Options\\Tables\\Fields"), QStringLiteral("Properties"),
                  QStringLiteral("1"));
-    ASSERT_EQ(RunBatch({QStringLiteral("DOCKSIDE"), true, {}, {}, QStringLiteral("Stock (old)")}),
-              0);
+    ASSERT_EQ(
+        RunBatch({QStringLiteral("DOCKSIDE"), true, {}, {}, QStringLiteral("Stock (old)"), {}}), 0);
     const std::vector<QByteArray> original = reportFilesNow();
 
     const QString exported = sandbox.programFolder() + QStringLiteral("/stock.json");
-    BatchOptions options{QStringLiteral("DOCKSIDE"), true, {}, {}, QStringLiteral("Stock (old)")};
+    BatchOptions options{QStringLiteral("DOCKSIDE"),    true, {}, {},
+                         QStringLiteral("Stock (old)"), {}};
     options.exportSnapshot = exported;
     ASSERT_EQ(RunBatch(options), 0);
     ASSERT_TRUE(QFile::exists(exported));
 
     QDir(sandbox.reportDataFolder()).removeRecursively();
     QDir().mkpath(sandbox.reportDataFolder());
-    ASSERT_EQ(RunBatch({exported, true, {}, {}, QStringLiteral("Stock (old)")}), 0);
+    ASSERT_EQ(RunBatch({exported, true, {}, {}, QStringLiteral("Stock (old)"), {}}), 0);
     EXPECT_EQ(reportFilesNow(), original);
 }
 
