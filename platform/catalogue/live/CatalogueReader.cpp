@@ -432,7 +432,7 @@ private:
             bind(type, "default", "defaultOwner", int32(row[9]));
             bind(type, "rule", "ruleOwner", int32(row[10]));
             m_datatypes.push_back(type);
-            m_datatypeOwners.push_back({id, text(row[2]), text(row[1])});
+            m_datatypeOwners.emplace_back(text(row[2]), text(row[1]));
         }
     }
 
@@ -539,7 +539,6 @@ private:
                 column.set("inPrimaryKey", false);
             }
             parts(id).columns.append(column.done());
-            m_columnJson[{id, colid}] = column;
         }
     }
 
@@ -799,13 +798,13 @@ private:
             catalogues.append(json.done());
         }
         QJsonArray users, roles, datatypes;
-        for (const auto& [uid, owner, name] : m_datatypeOwners) {
+        // User-defined datatypes follow the objects in their owner's list.
+        for (const auto& [owner, name] : m_datatypeOwners) {
             for (const auto& [userId, userName] : m_userNames) {
                 if (userName == owner)
                     owned[userId].append(
                         QJsonObject{{QStringLiteral("type"), 1}, {QStringLiteral("name"), name}});
             }
-            (void)uid;
         }
         for (auto& [uid, json] : m_users) {
             json.set("ownedObjects", owned[uid]);
@@ -856,10 +855,9 @@ private:
     std::map<int, QJsonArray> m_members;
     std::map<QString, QJsonArray> m_fixedPermissions;
     std::vector<Json> m_datatypes;
-    std::vector<std::tuple<int, QString, QString>> m_datatypeOwners;
+    std::vector<std::pair<QString, QString>> m_datatypeOwners;
     std::map<std::pair<int, QString>, QJsonArray> m_indexColumns;
     std::map<std::pair<int, int>, int> m_computed;
-    std::map<std::pair<int, int>, Json> m_columnJson;
     std::map<std::pair<int, int>, Text> m_texts;
     std::int64_t m_dataPages = 0;
     std::int64_t m_indexPages = 0;

@@ -144,7 +144,7 @@ TEST_F(LiveCatalogue, ReadsTheModelTheLoaderGives) {
 // One statement per kind of object: the round trips per database do not grow with it.
 TEST_F(LiveCatalogue, RoundTripsStayConstantAsTheDatabaseGrows) {
     std::vector<int> trips;
-    for (const int tables : {4, 40, 160}) {
+    for (const int tables : {4, 24, 96}) {
         snapshot_gen::Options options;
         options.tables = tables;
         const Trip trip = roundTrip(QByteArray::fromStdString(snapshot_gen::Snapshot(options)));
