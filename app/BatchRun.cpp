@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ReportControl.h"
 #include "platform/RuntimeError.h"
+#include "platform/catalogue/SnapshotWriter.h"
 #include "preview/frmPreview.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 
 #include <cstdio>
 
@@ -85,6 +87,9 @@ std::optional<BatchOptions> ParseBatchArguments(const QStringList& arguments, QS
         } else if (argument == QLatin1String("--database")) {
             if (!value(options.database))
                 return std::nullopt;
+        } else if (argument == QLatin1String("--export-snapshot")) {
+            if (!value(options.exportSnapshot))
+                return std::nullopt;
         } else {
             error = QStringLiteral("Unknown argument: %1").arg(argument);
             return std::nullopt;
@@ -125,6 +130,27 @@ QString MatchDatabaseEntry(const QStringList& entries, const QString& wanted, QS
                 : QStringLiteral("The database name %1 is not unique; name it with its owner: %2")
                       .arg(wanted, matches.join(QStringLiteral(", ")));
     return {};
+}
+
+int ExportSnapshot(const catalogue::Server& server, const catalogue::Database& database,
+                   const QString& path) {
+    QByteArray bytes;
+    try {
+        bytes = catalogue::snapshotBytes(server, database);
+    } catch (const platform::RuntimeError& error) {
+        std::fprintf(stderr, "catalogix-batch: the catalogue could not be read: %s\n",
+                     qPrintable(error.description()));
+        return 2;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        std::fprintf(stderr, "catalogix-batch: cannot write %s: %s\n", qPrintable(path),
+                     qPrintable(file.errorString()));
+        return 2;
+    }
+    std::printf("Wrote the catalogue of %s to %s.\n", qPrintable(database.name()),
+                qPrintable(path));
+    return 0;
 }
 
 int RunBatch(const BatchOptions& options) {
@@ -170,6 +196,12 @@ int RunBatch(const BatchOptions& options) {
         std::fprintf(stderr, "catalogix-batch: the database %s could not be opened.\n",
                      qPrintable(entry));
         return 2;
+    }
+    if (!options.exportSnapshot.isEmpty()) {
+        const int status =
+            ExportSnapshot(*wizard.CurrentServer, *wizard.CurrentDatabase, options.exportSnapshot);
+        wizard.Unload();
+        return status;
     }
     next->click();
     wizard.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();

@@ -11,8 +11,9 @@ struct BatchOptions {
     bool integratedSecurity = true;
     QString login;
     QString password;
-    QString database; // "NAME (OWNER)", or a NAME that is unique on the server
-    QString pdf;      // where to write the report as PDF; empty: no PDF
+    QString database;            // "NAME (OWNER)", or a NAME that is unique on the server
+    QString pdf;                 // where to write the report as PDF; empty: no PDF
+    QString exportSnapshot = {}; // when set: write the catalogue there instead of a report
 };
 
 // Reads the command line; on a mistake, `error` says what is wrong.
@@ -29,9 +30,18 @@ QString MatchDatabaseEntry(const QStringList& entries, const QString& wanted, QS
 // are with their record counts. Returns the exit status: 0 when no warning or error was shown.
 int RunBatch(const BatchOptions& options);
 
+namespace catalogue {
+class Server;
+class Database;
+} // namespace catalogue
+// Writes the database's catalogue to `path` as a catalogue snapshot; returns the exit status.
+int ExportSnapshot(const catalogue::Server& server, const catalogue::Database& database,
+                   const QString& path);
+
 inline constexpr const char* kBatchUsage =
     "Usage: catalogix-batch --server NAME [--nt | --login NAME --password TEXT]\n"
     "                       --database \"NAME (OWNER)\" | --database NAME [--pdf FILE]\n"
+    "                       [--export-snapshot FILE]\n"
     "\n"
     "Documents one database without a desktop, as the wizard would: logs in, chooses the\n"
     "database, takes the option ticks saved by the wizard, and writes the report data files.\n"
@@ -42,4 +52,7 @@ inline constexpr const char* kBatchUsage =
     "  --password TEXT    the SQL login's password\n"
     "  --database NAME    \"NAME (OWNER)\" as the wizard lists it, or NAME when it is unique\n"
     "  --pdf FILE         also write the report \"DB Main\" as a PDF file\n"
+    "  --export-snapshot FILE\n"
+    "                     write the database's catalogue to FILE as a catalogue snapshot\n"
+    "                     instead of documenting it\n"
     "  --help             this text\n";

@@ -1,5 +1,7 @@
 #include "app/BatchRun.h"
 
+#include "platform/catalogue/live/LiveServers.h"
+
 #include <QApplication>
 
 #include <cstdio>
@@ -21,6 +23,8 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Catalogix"));
+    // Servers the database driver is configured for, and typed host names, are live servers.
+    catalogue::setServerSource(std::make_shared<catalogue::live::OdbcServerSource>());
 
     QString error;
     bool help = false;

@@ -170,9 +170,15 @@ void frmOptions::btnLogin_Click() {
         m_cmbDB->setEnabled(false);
         m_lblDB->setEnabled(false);
         platform::setMousePointer(platform::kPointerDefault);
-        if (error.number() == catalogue::err::kServerNotFound)
-            ShowWarning(kCannotFindServerMessage);
-        else
+        if (error.number() == catalogue::err::kServerNotFound) {
+            // A live server's driver says why it could not be reached: its text follows.
+            const QString own = QStringLiteral("Server '%1' does not exist or access denied.")
+                                    .arg(m_cmbServer->currentText());
+            ShowWarning(error.description() == own || error.description().isEmpty()
+                            ? kCannotFindServerMessage
+                            : kCannotFindServerMessage + QStringLiteral("\r\n\r\n") +
+                                  error.description());
+        } else
             ShowError(error);
         CurrentServer.reset();
         return;

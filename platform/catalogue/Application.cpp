@@ -73,6 +73,17 @@ bool& builtInServers() {
 }
 } // namespace
 
+namespace {
+std::shared_ptr<const ServerSource>& serverSource() {
+    static std::shared_ptr<const ServerSource> source;
+    return source;
+}
+} // namespace
+
+void setServerSource(std::shared_ptr<const ServerSource> source) {
+    serverSource() = std::move(source);
+}
+
 bool builtInServersEnabled() {
     return builtInServers();
 }
@@ -97,6 +108,7 @@ void setUserServersFolderOverride(const QString& folder) {
 
 struct Server::Private {
     std::shared_ptr<const detail::Registry> registry;
+    std::shared_ptr<const ServerSource> source;
     bool integratedSecurity = false;
     std::shared_ptr<const detail::Snapshot> connected;
 
@@ -112,6 +124,7 @@ struct Server::Private {
 
 struct Application::Private {
     std::shared_ptr<detail::Registry> registry = std::make_shared<detail::Registry>();
+    std::shared_ptr<const ServerSource> source;
     std::vector<platform::RuntimeError> loadErrors;
 };
 
@@ -124,6 +137,7 @@ ApplicationSettings currentApplicationSettings() {
         withSeparator(platform::programFolder()) + QStringLiteral("Servers/");
     settings.userServersFolder = userServersFolder();
     settings.builtInServers = builtInServersEnabled();
+    settings.serverSource = serverSource();
     return settings;
 }
 
@@ -133,6 +147,7 @@ std::unique_ptr<Application> CreateApplication() {
 
 std::unique_ptr<Application> CreateApplication(const ApplicationSettings& settings) {
     std::unique_ptr<Application> app(new Application(std::make_unique<Application::Private>()));
+    app->d->source = settings.serverSource;
     const QString programServers = withSeparator(settings.programServersFolder);
     QStringList seen;
     // The sample servers are built into the library too: an installation whose Servers/
@@ -163,6 +178,10 @@ TextList Application::listAvailableServers() const {
     std::vector<QString> names;
     for (const auto& snapshot : d->registry->snapshots)
         names.insert(names.end(), snapshot->visibleServers.begin(), snapshot->visibleServers.end());
+    if (d->source) {
+        for (const QString& name : d->source->listServers())
+            names.push_back(name);
+    }
     return detail::Access::computedText(std::move(names), nullptr, QLatin1StringView());
 }
 
@@ -181,6 +200,7 @@ const std::vector<platform::RuntimeError>& Application::loadErrors() const {
 std::unique_ptr<Server> Application::createServer() const {
     auto p = std::make_unique<Server::Private>();
     p->registry = d->registry;
+    p->source = d->source;
     return std::unique_ptr<Server>(new Server(std::move(p)));
 }
 
@@ -216,6 +236,13 @@ void Server::connect(const QString& serverName, const QString& login, const QStr
                 break;
             }
         }
+    }
+    // A name no snapshot describes may be a live server; the server itself checks the login.
+    if (!snapshot && d->source) {
+        d->connected = detail::loadSnapshotData(
+            d->source->connect(serverName, d->integratedSecurity, login, password),
+            serverName);
+        return;
     }
     if (!snapshot)
         throw platform::RuntimeError(

@@ -238,7 +238,24 @@ private:
 // behind it. A catalogue module answers the version it was built with; the program creates
 // nothing from a module of another version. Raise it with every change to this header, to
 // Nodes.h or to ApplicationSettings.
-inline constexpr int kInterfaceVersion = 1;
+inline constexpr int kInterfaceVersion = 2;
+
+// Servers beyond the loaded snapshots: a live server reached through a database driver. The
+// program installs one at start-up; the server listing adds its names, and connect() asks it
+// for a name that no loaded snapshot describes. It reaches the catalogue module through
+// ApplicationSettings, since the module keeps its own copy of every process-wide setting.
+class ServerSource {
+public:
+    virtual ~ServerSource() = default;
+    // Names to add to the server listing, after the snapshots' names.
+    virtual QStringList listServers() const = 0;
+    // The named server's catalogue as snapshot bytes; failures raise the connect errors
+    // (err::kServerNotFound, err::kNotTrusted, err::kLoginFailed) with the driver's text.
+    virtual QByteArray connect(const QString& serverName, bool integratedSecurity,
+                               const QString& login, const QString& password) const = 0;
+};
+// Installs (or, with null, removes) the source that currentApplicationSettings() hands on.
+void setServerSource(std::shared_ptr<const ServerSource> source);
 
 // What the program tells the catalogue library when it creates the application object.
 struct ApplicationSettings {
@@ -249,10 +266,12 @@ struct ApplicationSettings {
     // Whether the sample servers built into the library stand in when the program's Servers/
     // folder holds no snapshot.
     bool builtInServers = true;
+    // Live servers beyond the snapshots; null for none.
+    std::shared_ptr<const ServerSource> serverSource;
 };
 
-// The settings of this process: the program folder's Servers/, userServersFolder() and
-// builtInServersEnabled().
+// The settings of this process: the program folder's Servers/, userServersFolder(),
+// builtInServersEnabled() and the source installed with setServerSource().
 ApplicationSettings currentApplicationSettings();
 
 // Creates the application object: it loads every snapshot of the program's Servers/ folder,

@@ -143,4 +143,35 @@ TEST_F(BatchRun, WritesWhatTheWizardWrites) {
     }
 }
 
+// A database exported as a snapshot documents exactly as the database itself.
+TEST_F(BatchRun, ExportedSnapshotDocumentsLikeTheDatabase) {
+    QString error;
+    bool help = false;
+    const auto parsed =
+        ParseBatchArguments({QStringLiteral("catalogix-batch"), QStringLiteral("--server"),
+                             QStringLiteral("S"), QStringLiteral("--database"), QStringLiteral("D"),
+                             QStringLiteral("--export-snapshot"), QStringLiteral("out.json")},
+                            error, help);
+    ASSERT_TRUE(parsed.has_value()) << error.toStdString();
+    EXPECT_EQ(parsed->exportSnapshot, QStringLiteral("out.json"));
+
+    WriteSetting(QStringLiteral("Options\\Tables\\Fields"), QStringLiteral("Properties"),
+                 QStringLiteral("1"));
+    ASSERT_EQ(
+        RunBatch({QStringLiteral("DOCKSIDE"), true, {}, {}, QStringLiteral("Stock (old)"), {}}), 0);
+    const std::vector<QByteArray> original = reportFilesNow();
+
+    const QString exported = sandbox.programFolder() + QStringLiteral("/stock.json");
+    BatchOptions options{QStringLiteral("DOCKSIDE"),    true, {}, {},
+                         QStringLiteral("Stock (old)"), {}};
+    options.exportSnapshot = exported;
+    ASSERT_EQ(RunBatch(options), 0);
+    ASSERT_TRUE(QFile::exists(exported));
+
+    QDir(sandbox.reportDataFolder()).removeRecursively();
+    QDir().mkpath(sandbox.reportDataFolder());
+    ASSERT_EQ(RunBatch({exported, true, {}, {}, QStringLiteral("Stock (old)"), {}}), 0);
+    EXPECT_EQ(reportFilesNow(), original);
+}
+
 } // namespace

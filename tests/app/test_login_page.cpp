@@ -110,6 +110,35 @@ TEST_F(LoginPage, FailedLoginsLeaveNoConnection) {
     }
 }
 
+// A live server's failures take the same paths, with the driver's own text kept.
+class FailingLiveServers final : public catalogue::ServerSource {
+public:
+    QStringList listServers() const override { return {}; }
+    QByteArray connect(const QString& name, bool, const QString&, const QString&) const override {
+        if (name == QLatin1String("DOWN"))
+            throw platform::RuntimeError(catalogue::err::kServerNotFound,
+                                         QStringLiteral("[FreeTDS][SQL Server]Unable to connect"));
+        throw platform::RuntimeError(catalogue::err::kLoginFailed,
+                                     QStringLiteral("[FreeTDS][SQL Server]Login failed for user "
+                                                    "'sa'."));
+    }
+};
+
+TEST_F(LoginPage, LiveServerFailuresKeepTheDriversText) {
+    catalogue::setServerSource(std::make_shared<FailingLiveServers>());
+    sandbox.messages().clear();
+    login(QStringLiteral("DOWN"), QStringLiteral("sa"), QStringLiteral("x"));
+    login(QStringLiteral("REFUSING"), QStringLiteral("sa"), QStringLiteral("x"));
+    catalogue::setServerSource(nullptr);
+    EXPECT_EQ(messageTexts(),
+              (QStringList{QStringLiteral("Cannot find server.\r\n\r\nPlease ensure server is "
+                                          "running.\r\n\r\n[FreeTDS][SQL Server]Unable to "
+                                          "connect"),
+                           QStringLiteral("Error -2147203048\r\n\r\n[FreeTDS][SQL Server]Login "
+                                          "failed for user 'sa'.")}));
+    EXPECT_EQ(wizard->CurrentServer, nullptr);
+}
+
 // An older server: the notice, the databases all the same, and no function interface.
 TEST_F(LoginPage, OlderServerIsAcceptedWithoutFunctions) {
     // SQL login names ignore letter case.
