@@ -290,7 +290,6 @@ void frmPreview::toolClick(const QString& id) {
     } else if (id == QLatin1String("ID_ZoomOut")) {
         ZoomBy(-preview_logic::kZoomStep);
     }
-    // Printing arrives with the report engine.
 }
 
 void frmPreview::UpdateNavigation() {
