@@ -13,6 +13,7 @@ struct BatchOptions {
     QString password;
     QString database; // "NAME (OWNER)", or a NAME that is unique on the server
     QString pdf;      // where to write the report as PDF; empty: no PDF
+    QString rtf;      // where to write the report as RTF; empty: no RTF
 };
 
 // Reads the command line; on a mistake, `error` says what is wrong.
@@ -31,7 +32,8 @@ int RunBatch(const BatchOptions& options);
 
 inline constexpr const char* kBatchUsage =
     "Usage: catalogix-batch --server NAME [--nt | --login NAME --password TEXT]\n"
-    "                       --database \"NAME (OWNER)\" | --database NAME [--pdf FILE]\n"
+    "                       --database \"NAME (OWNER)\" | --database NAME\n"
+    "                       [--pdf FILE] [--rtf FILE]\n"
     "\n"
     "Documents one database without a desktop, as the wizard would: logs in, chooses the\n"
     "database, takes the option ticks saved by the wizard, and writes the report data files.\n"
@@ -41,5 +43,7 @@ inline constexpr const char* kBatchUsage =
     "  --login NAME       a SQL login instead of integrated security\n"
     "  --password TEXT    the SQL login's password\n"
     "  --database NAME    \"NAME (OWNER)\" as the wizard lists it, or NAME when it is unique\n"
-    "  --pdf FILE         also write the report \"DB Main\" as a PDF file\n"
+    "  --pdf FILE         also write the report \"DB Main\" as a PDF file, with its outline\n"
+    "                     and links\n"
+    "  --rtf FILE         also write the report \"DB Main\" as an RTF file\n"
     "  --help             this text\n";

@@ -52,7 +52,9 @@ pdf::Navigation navigationOf(const Document& document) {
         }
     }
 
-    navigation.info.title = document.title;
+    navigation.info.title = document.subject.isEmpty()
+                                ? document.title
+                                : document.subject + QStringLiteral(" - ") + document.title;
     navigation.info.subject = document.subject;
     navigation.info.creator = QStringLiteral("%1 %2.%3.%4")
                                   .arg(QLatin1String(version::kTitle))
