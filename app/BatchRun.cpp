@@ -6,6 +6,7 @@
 #include "platform/ReportControl.h"
 #include "platform/RuntimeError.h"
 #include "platform/catalogue/SnapshotWriter.h"
+#include "platform/SafeFile.h"
 #include "preview/frmPreview.h"
 
 #include <QApplication>
@@ -83,6 +84,9 @@ std::optional<BatchOptions> ParseBatchArguments(const QStringList& arguments, QS
             sqlLogin = true;
         } else if (argument == QLatin1String("--pdf")) {
             if (!value(options.pdf))
+                return std::nullopt;
+        } else if (argument == QLatin1String("--rtf")) {
+            if (!value(options.rtf))
                 return std::nullopt;
         } else if (argument == QLatin1String("--database")) {
             if (!value(options.database))
@@ -219,19 +223,30 @@ int RunBatch(const BatchOptions& options) {
                 std::printf("%-24s %8d\n", file.name, std::max(0, lines - 1));
         }
     }
-    if (!options.pdf.isEmpty()) {
-        // The report the preview window shows, laid out to its end and painted page by page.
+    const struct {
+        const QString& path;
+        int format;
+        const char* kind;
+    } exports[] = {{options.pdf, platform::ReportControl::kFormatPdf, "PDF"},
+                   {options.rtf, platform::ReportControl::kFormatRtf, "RTF"}};
+    for (const auto& target : exports) {
+        if (target.path.isEmpty())
+            continue;
+        // The report the preview window shows, laid out to its end; written beside the file and
+        // renamed into place, as the preview window's exports do.
         frmPreview* preview = frmPreview::loadedInstance();
         try {
             if (!preview)
                 throw platform::RuntimeError(platform::err::kInvalidProcedureCall,
                                              QStringLiteral("No report was rendered."));
-            preview->rep()->renderToFile(options.pdf, platform::ReportControl::kFormatPdf);
+            platform::writeFileReplacing(target.path, [&](const QString& temporary) {
+                preview->rep()->renderToFile(temporary, target.format);
+            });
             const auto document = preview->rep()->document();
-            std::printf("\nReport: %s, %d pages.\n", qPrintable(options.pdf),
+            std::printf("\nReport: %s, %d pages.\n", qPrintable(target.path),
                         document ? document->pageCount() : 1);
         } catch (const platform::RuntimeError& failure) {
-            std::fprintf(stderr, "catalogix-batch: the PDF could not be written: %s\n",
+            std::fprintf(stderr, "catalogix-batch: the %s could not be written: %s\n", target.kind,
                          qPrintable(failure.description()));
             ++printer.problems;
         }

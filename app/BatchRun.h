@@ -12,7 +12,8 @@ struct BatchOptions {
     QString login;
     QString password;
     QString database;            // "NAME (OWNER)", or a NAME that is unique on the server
-    QString pdf;                 // where to write the report as PDF; empty: no PDF
+    QString pdf = {};            // where to write the report as PDF; empty: no PDF
+    QString rtf = {};            // where to write the report as RTF; empty: no RTF
     QString exportSnapshot = {}; // when set: write the catalogue there instead of a report
 };
 
@@ -40,8 +41,8 @@ int ExportSnapshot(const catalogue::Server& server, const catalogue::Database& d
 
 inline constexpr const char* kBatchUsage =
     "Usage: catalogix-batch --server NAME [--nt | --login NAME --password TEXT]\n"
-    "                       --database \"NAME (OWNER)\" | --database NAME [--pdf FILE]\n"
-    "                       [--export-snapshot FILE]\n"
+    "                       --database \"NAME (OWNER)\" | --database NAME\n"
+    "                       [--pdf FILE] [--rtf FILE] [--export-snapshot FILE]\n"
     "\n"
     "Documents one database without a desktop, as the wizard would: logs in, chooses the\n"
     "database, takes the option ticks saved by the wizard, and writes the report data files.\n"
@@ -51,7 +52,9 @@ inline constexpr const char* kBatchUsage =
     "  --login NAME       a SQL login instead of integrated security\n"
     "  --password TEXT    the SQL login's password\n"
     "  --database NAME    \"NAME (OWNER)\" as the wizard lists it, or NAME when it is unique\n"
-    "  --pdf FILE         also write the report \"DB Main\" as a PDF file\n"
+    "  --pdf FILE         also write the report \"DB Main\" as a PDF file, with its outline\n"
+    "                     and links\n"
+    "  --rtf FILE         also write the report \"DB Main\" as an RTF file\n"
     "  --export-snapshot FILE\n"
     "                     write the database's catalogue to FILE as a catalogue snapshot\n"
     "                     instead of documenting it\n"

@@ -1,5 +1,7 @@
 #include "ReportBench.h"
 
+#include "ExportBench.h"
+
 #include "platform/report/DataSource.h"
 #include "platform/report/Definition.h"
 #include "platform/report/Layout.h"
@@ -128,6 +130,8 @@ int reportChildMain(int tables, const QString& dataFolder, const QString& workFo
     r.pdfMs = since(start);
     r.peakMb = peakMegabytes();
     r.floorMs = pdfFloor(*document, workFolder + QStringLiteral("/floor.pdf"));
+    measureExports(tables, *document, workFolder + QStringLiteral("/report.pdf"), r.pdfMs,
+                   workFolder, tables == 1000);
 
     std::printf("REPORT %d %d %f %f %f %f %d %f %f %f\n", r.tables, r.pages, r.readMs,
                 r.firstPageMs, r.layoutMs, r.paintMs, r.paintedPages, r.pdfMs, r.floorMs, r.peakMb);

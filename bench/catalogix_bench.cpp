@@ -12,10 +12,13 @@
 //   floor  the same open-append-close calls writing the same bytes, without the catalogue (the
 //          calls are recorded from an untimed gather through the ReportDataWriter observer).
 // A second child per size then lays out, paints and writes to PDF the report "DB Main" over the
-// report data just gathered (ReportBench.h), with its own peak memory.
+// report data just gathered (ReportBench.h), with its own peak memory, and then measures the
+// exports of that report (ExportBench.h): the PDF's outline and links, the RTF, and for 1,000
+// tables LibreOffice converting our RTF to PDF.
 // Peak memory is the child's VmHWM after the timed gathers (before the floor's recording).
 // The parent prints one table.
 
+#include "ExportBench.h"
 #include "ReportBench.h"
 #include "app/frmOptions.h"
 #include "gather/GatherDatabase.h"
@@ -415,6 +418,7 @@ int parentMain(int argc, char** argv) {
         fail("cannot make " + root);
     std::vector<Result> results;
     std::vector<ReportResult> reports;
+    std::vector<ExportFigures> exports;
     for (const int tables : sizes) {
         const std::string snapshot = root + "/synthetic-" + std::to_string(tables) + ".json";
         {
@@ -436,9 +440,13 @@ int parentMain(int argc, char** argv) {
         if (!parseReportResult(output, report))
             fail("unexpected output of the report run: " + output);
         reports.push_back(report);
+        ExportFigures figures;
+        if (parseExportFigures(output, figures))
+            exports.push_back(figures);
     }
     printTable(results, repeat);
     printReportTable(reports, repeat);
+    printExportTable(exports);
     return 0;
 }
 

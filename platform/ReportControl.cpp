@@ -6,7 +6,9 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/Definition.h"
 #include "platform/report/Layout.h"
+#include "platform/report/PdfExport.h"
 #include "platform/report/PdfWriter.h"
+#include "platform/report/RtfWriter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -124,7 +126,7 @@ void ReportControl::finishLayout() {
 }
 
 void ReportControl::renderToFile(const QString& path, int format) {
-    if (format != kFormatPdf)
+    if (format != kFormatPdf && format != kFormatRtf)
         throw RuntimeError(
             err::kInvalidProcedureCall,
             QStringLiteral("The report control cannot write file format %1").arg(format));
@@ -142,7 +144,11 @@ void ReportControl::renderToFile(const QString& path, int format) {
         blank->complete = true;
         document = blank;
     }
-    report::writePdf(*document, path, [this](int page) { emit progress(page); });
+    const auto pageWritten = [this](int page) { emit progress(page); };
+    if (format == kFormatRtf)
+        report::writeRtf(*document, path, pageWritten);
+    else
+        report::exportPdf(*document, path, pageWritten);
 }
 
 } // namespace platform

@@ -51,8 +51,8 @@ public:
     void render(PreviewControl& target);
 
     // Renders the loaded report into a file: the document last rendered into the preview, laid
-    // out to its end, or else a fresh one. Raises a run-time error for a format other than
-    // PDF, or when the file cannot be written.
+    // out to its end, or else a fresh one: a PDF with its outline and links, or RTF. Raises a
+    // run-time error for another format, or when the file cannot be written.
     void renderToFile(const QString& path, int format);
 
     // Lays out the current render to its end (a render into the preview goes on by itself).

@@ -281,12 +281,15 @@ void frmPreview::toolClick(const QString& id) {
         Print(false);
     } else if (id == QLatin1String("ID_Print...")) {
         Print(true);
+    } else if (id == QLatin1String("ID_PDF")) {
+        ExportPdf();
+    } else if (id == QLatin1String("ID_RTF")) {
+        ExportRtf();
     } else if (id == QLatin1String("ID_ZoomIn")) {
         ZoomBy(preview_logic::kZoomStep);
     } else if (id == QLatin1String("ID_ZoomOut")) {
         ZoomBy(-preview_logic::kZoomStep);
     }
-    // Printing and the exports arrive with the report engine.
 }
 
 void frmPreview::UpdateNavigation() {

@@ -5,11 +5,14 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QToolBar;
+struct ExportFormat;
 
 namespace platform {
 class PreviewControl;
@@ -38,6 +41,12 @@ public:
     void recoverFromFailedBuild();
 
     QString statusText() const;
+
+    // Writes the loaded report into the file at the path in the format (4 PDF, 7 RTF).
+    using Exporter = std::function<void(const QString& path, int formatCode)>;
+    // Replaces how the exports write their file (tests); an empty one restores the report
+    // control's own.
+    void setExporter(Exporter exporter);
     QToolBar* tb() const { return m_tb; }
     platform::PreviewControl* pri() const { return m_pri; }
     platform::ReportControl* rep() const { return m_rep; }
@@ -66,6 +75,9 @@ private:
     void Print(bool withDialog);
     void pagesArrived(int count);
     void endOfDocument();
+    void ExportPdf();
+    void ExportRtf();
+    void Export(const ExportFormat& format);
     void progress(int page);
 
     QToolBar* m_tb = nullptr; // Owned by the window.
@@ -77,4 +89,5 @@ private:
     QComboBox* m_zoom = nullptr;
     bool m_exporting = false;
     QElapsedTimer m_countShown;
+    Exporter m_exporter;
 };

@@ -100,18 +100,20 @@ TEST_F(BatchRun, FailuresEndWithNonZeroStatus) {
         const char* name;
         BatchOptions options;
     } cases[] = {
-        {"unknown server", {QStringLiteral("NOWHERE"), true, {}, {}, QStringLiteral("master"), {}}},
+        {"unknown server",
+         {QStringLiteral("NOWHERE"), true, {}, {}, QStringLiteral("master"), {}, {}}},
         {"wrong password",
          {QStringLiteral("DOCKSIDE"),
           false,
           QStringLiteral("sa"),
           QStringLiteral("x"),
           QStringLiteral("master"),
+          {},
           {}}},
         {"unknown database",
-         {QStringLiteral("DOCKSIDE"), true, {}, {}, QStringLiteral("Nope"), {}}},
+         {QStringLiteral("DOCKSIDE"), true, {}, {}, QStringLiteral("Nope"), {}, {}}},
         {"dropped database",
-         {QStringLiteral("DOCKSIDE"), true, {}, {}, QStringLiteral("Gone"), {}}},
+         {QStringLiteral("DOCKSIDE"), true, {}, {}, QStringLiteral("Gone"), {}, {}}},
     };
     for (const auto& c : cases)
         EXPECT_NE(RunBatch(c.options), 0) << c.name;
@@ -122,7 +124,8 @@ TEST_F(BatchRun, WritesWhatTheWizardWrites) {
     WriteSetting(QStringLiteral("Options\\Tables\\Fields"), QStringLiteral("Properties"),
                  QStringLiteral("1"));
     ASSERT_EQ(
-        RunBatch({QStringLiteral("DOCKSIDE"), true, {}, {}, QStringLiteral("Stock (old)"), {}}), 0);
+        RunBatch({QStringLiteral("DOCKSIDE"), true, {}, {}, QStringLiteral("Stock (old)"), {}, {}}),
+        0);
     const std::vector<QByteArray> headless = reportFilesNow();
     ASSERT_EQ(headless.size(), 62u);
     EXPECT_EQ(headless[15], QByteArray("ID|ColumnID|Name|Datatype|Size\r\n11|1|ItemID|int|4\r\n"));

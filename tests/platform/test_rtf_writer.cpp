@@ -1,0 +1,96 @@
+#include "platform/report/RtfWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform::report;
+
+// A document of one chapter with one object, a table and a line of SQL.
+Document smallDocument(const QString& objectTitle, const QStringList& row) {
+    Document d;
+    d.title = QStringLiteral("Database documentation");
+    d.subject = QStringLiteral("Chandlery");
+    for (auto& style : d.styles)
+        style.family = QStringLiteral("DejaVu Sans");
+    d.styles[static_cast<std::size_t>(Style::Mono)].family = QStringLiteral("DejaVu Sans Mono");
+    d.anchors = {{1, QStringLiteral("Tables"), QStringLiteral("Tables"), 0, 2, 18},
+                 {2, objectTitle, QStringLiteral("Tables/x"), 1, 2, 40}};
+    Block chapter;
+    chapter.kind = BlockKind::Heading;
+    chapter.level = 1;
+    chapter.anchor = 0;
+    chapter.title = QStringLiteral("Tables");
+    Block object = chapter;
+    object.level = 2;
+    object.anchor = 1;
+    object.title = objectTitle;
+    Block table;
+    table.kind = BlockKind::Table;
+    table.columns = {{QStringLiteral("Name"), 100, Align::Left},
+                     {QStringLiteral("Size"), 74, Align::Right}};
+    table.rows = {row};
+    Block sql;
+    sql.kind = BlockKind::Preformatted;
+    sql.text = QStringLiteral("SELECT  1");
+    d.blocks = {chapter, object, table, sql};
+    Page page;
+    page.runningMatter = true;
+    page.chapter = 0;
+    PageItem footer;
+    footer.role = Role::RunningFooter;
+    footer.align = Align::Right;
+    footer.field = Field::PageNumbers;
+    footer.text = QStringLiteral("Page {page} of {pages}");
+    page.items = {footer};
+    d.pages = {Page{}, page};
+    d.complete = true;
+    return d;
+}
+
+// Text reaches the RTF as RTF text: the three special characters escaped, every character
+// beyond ASCII as a signed 16-bit \u number with a "?" for readers without Unicode, characters
+// beyond the basic plane as their two surrogates.
+TEST(RtfWriter, EscapesAndUnicode) {
+    const struct {
+        const char* name;
+        QString text;
+        QByteArray rtf;
+    } cases[] = {
+        {"braces and backslash", QStringLiteral("a{b}c\\d"), "a\\{b\\}c\\\\d"},
+        {"latin", QStringLiteral("Straße"), "Stra\\u223?e"},
+        {"euro", QStringLiteral("5 €"), "5 \\u8364?"},
+        {"above 32767", QStringLiteral("한"), "\\u-10916?"},
+        {"beyond the basic plane", QStringLiteral("😀"), "\\u-10179?\\u-8704?"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray rtf = rtfOf(smallDocument(c.text, {c.text, QStringLiteral("8")}));
+        EXPECT_TRUE(rtf.contains(c.rtf)) << c.name;
+    }
+}
+
+// The structure word processors rely on: heading styles with outline levels, a bookmark per
+// anchor, a new section on a new page for the chapter, the table's heading row (only) marked to
+// repeat, right-aligned numbers, page fields in the footer, SQL in the mono font.
+TEST(RtfWriter, StructureForWordProcessors) {
+    const QByteArray rtf = rtfOf(smallDocument(QStringLiteral("dbo.Orders"),
+                                               {QStringLiteral("OrderID"), QStringLiteral("4")}));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi"));
+    EXPECT_TRUE(rtf.endsWith("}\n"));
+    EXPECT_EQ(rtf.count('{'), rtf.count('}'));
+    EXPECT_TRUE(rtf.contains("heading 1;}"));
+    EXPECT_TRUE(rtf.contains("\\s1\\ql\\keepn\\sb0\\sa120\\outlinelevel0"));
+    EXPECT_TRUE(rtf.contains("\\outlinelevel1"));
+    EXPECT_TRUE(rtf.contains("{\\*\\bkmkstart a1}dbo.Orders{\\*\\bkmkend a1}"));
+    EXPECT_TRUE(rtf.contains("\\sect\\sectd\\sbkpage"));
+    EXPECT_EQ(rtf.count("\\trhdr"), 1);
+    EXPECT_EQ(rtf.count("\\trowd"), 2);
+    EXPECT_TRUE(rtf.contains("\\qr\\f0\\fs18\\cf1 4\\cell"));
+    EXPECT_TRUE(rtf.contains("{\\footer"));
+    EXPECT_TRUE(rtf.contains("Page {\\field{\\*\\fldinst PAGE}"));
+    EXPECT_TRUE(rtf.contains("{\\field{\\*\\fldinst NUMPAGES}"));
+    EXPECT_TRUE(rtf.contains("\\f1\\fs18 SELECT  1\\par"));
+    EXPECT_TRUE(rtf.contains("{\\f1\\fmodern\\fcharset0 DejaVu Sans Mono;}"));
+}
+
+} // namespace
