@@ -9,8 +9,9 @@
 //          catalogue) and LoadOptionTicks;
 //   gather the ten gatherers in the order of Finish, everything ticked, column and index
 //          properties chosen, into a fresh ReportData folder;
-//   floor  the same open-append-close calls writing the same bytes, without the catalogue (the
-//          calls are recorded from an untimed gather through the ReportDataWriter observer).
+//   floors the same bytes written without the catalogue (recorded from an untimed gather through
+//          the ReportDataWriter observer), twice: the byte floor with one open-write-close per
+//          file, and the record floor with one open-append-close per record (line).
 // A second child per size then lays out, paints and writes to PDF the report "DB Main" over the
 // report data just gathered (ReportBench.h), with its own peak memory, and then measures the
 // exports of that report (ExportBench.h): the PDF's outline and links, the RTF, and for 1,000
@@ -42,6 +43,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -103,6 +105,41 @@ struct WriteCall {
     bool startNew;
 };
 
+// The byte floor's calls: per file, its whole final contents in one start-new call.
+std::vector<WriteCall> perFile(const std::vector<WriteCall>& calls) {
+    std::vector<WriteCall> files;
+    QHash<QString, std::size_t> at;
+    for (const WriteCall& call : calls) {
+        auto found = at.constFind(call.name);
+        if (found == at.cend()) {
+            found = at.insert(call.name, files.size());
+            files.push_back({call.name, {}, true});
+        }
+        QByteArray& bytes = files[found.value()].bytes;
+        if (call.startNew)
+            bytes.clear();
+        bytes += call.bytes;
+    }
+    return files;
+}
+
+// The record floor's calls: one per line, each with its CR LF.
+std::vector<WriteCall> perRecord(const std::vector<WriteCall>& calls) {
+    std::vector<WriteCall> records;
+    for (const WriteCall& call : calls) {
+        qsizetype from = 0;
+        bool startNew = call.startNew;
+        while (from < call.bytes.size()) {
+            const qsizetype found = call.bytes.indexOf("\r\n", from);
+            const qsizetype end = found < 0 ? call.bytes.size() : found + 2;
+            records.push_back({call.name, call.bytes.mid(from, end - from), startNew});
+            startNew = false;
+            from = end;
+        }
+    }
+    return records;
+}
+
 void replay(const std::vector<WriteCall>& calls, const QString& folder) {
     for (const WriteCall& call : calls) {
         const QByteArray path = QFile::encodeName(folder + call.name + QStringLiteral(".txt"));
@@ -150,8 +187,10 @@ struct Result {
     double loadMs = 0;
     double treeMs = 0;
     double gatherMs = 0;
-    double floorMs = 0;
+    double floorMs = 0;       // the bytes, one call per file
+    double recordFloorMs = 0; // one call per record
     long writeCalls = 0;
+    long records = 0;
     long messages = 0;
     double peakMb = 0;
 };
@@ -227,6 +266,7 @@ Result measure(int tables, const QString& snapshotPath, const QString& workFolde
     QDir(workFolder).mkpath(QStringLiteral("program/ReportData"));
     QDir(workFolder).mkpath(QStringLiteral("user-servers"));
     QDir(workFolder).mkpath(QStringLiteral("floor"));
+    QDir(workFolder).mkpath(QStringLiteral("record-floor"));
     platform::settings::setFolderOverride(workFolder + QStringLiteral("/settings"));
     platform::setProgramFolderOverride(workFolder + QStringLiteral("/program"));
     catalogue::setBuiltInServersEnabled(false);
@@ -281,10 +321,18 @@ Result measure(int tables, const QString& snapshotPath, const QString& workFolde
         gatherAll(wizard, out);
         ReportDataWriter::setObserver({});
         result.writeCalls = static_cast<long>(calls.size());
+        const QString gathered = workFolder + QStringLiteral("/program/ReportData/");
+        const std::vector<WriteCall> files = perFile(calls);
         const QString floorFolder = workFolder + QStringLiteral("/floor/");
         result.floorMs = bestOf(
-            repeat, [] {}, [&] { replay(calls, floorFolder); });
-        checkSameFiles(workFolder + QStringLiteral("/program/ReportData/"), floorFolder);
+            repeat, [] {}, [&] { replay(files, floorFolder); });
+        checkSameFiles(gathered, floorFolder);
+        const std::vector<WriteCall> records = perRecord(calls);
+        result.records = static_cast<long>(records.size());
+        const QString recordFloorFolder = workFolder + QStringLiteral("/record-floor/");
+        result.recordFloorMs = bestOf(
+            repeat, [] {}, [&] { replay(records, recordFloorFolder); });
+        checkSameFiles(gathered, recordFloorFolder);
     } catch (const platform::RuntimeError& error) {
         fail("size " + std::to_string(tables) + ": " + error.description().toStdString());
     }
@@ -353,10 +401,10 @@ Result runChild(const char* self, int tables, const std::string& snapshot, const
     Result result;
     const std::size_t line = output.find("RESULT ");
     if (line == std::string::npos ||
-        std::sscanf(output.c_str() + line, "RESULT %d %lf %lf %lf %lf %lf %ld %ld %lf",
+        std::sscanf(output.c_str() + line, "RESULT %d %lf %lf %lf %lf %lf %lf %ld %ld %ld %lf",
                     &result.tables, &result.snapshotMb, &result.loadMs, &result.treeMs,
-                    &result.gatherMs, &result.floorMs, &result.writeCalls, &result.messages,
-                    &result.peakMb) != 9)
+                    &result.gatherMs, &result.floorMs, &result.recordFloorMs, &result.writeCalls,
+                    &result.records, &result.messages, &result.peakMb) != 11)
         fail("unexpected output of the run for " + std::to_string(tables) + " tables: " + output);
     return result;
 }
@@ -366,9 +414,10 @@ void printTable(const std::vector<Result>& results, int repeat) {
         "Best of %d runs per step; peak = the peak resident set of the size's own process.\n\n",
         repeat);
     std::printf(
-        "| Tables | Snapshot MB | Load ms | MB/s | Tree build ms | Write calls | Gather ms | "
-        "Floor ms | Gather/floor | Growth (gather; size) | Peak MB |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        "| Tables | Snapshot MB | Load ms | MB/s | Tree build ms | Records | Write calls | "
+        "Gather ms | Byte floor ms | Gather/byte floor | Record floor ms | Gather/record floor | "
+        "Growth (gather; size) | Peak MB |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (std::size_t i = 0; i < results.size(); ++i) {
         const Result& r = results[i];
         char growth[64] = "-";
@@ -376,9 +425,11 @@ void printTable(const std::vector<Result>& results, int repeat) {
             std::snprintf(growth, sizeof growth, "x%.1f; x%.0f",
                           r.gatherMs / results[i - 1].gatherMs,
                           static_cast<double>(r.tables) / results[i - 1].tables);
-        std::printf("| %d | %.2f | %.1f | %.0f | %.1f | %ld | %.1f | %.1f | %.2f | %s | %.0f |\n",
+        std::printf("| %d | %.2f | %.1f | %.0f | %.1f | %ld | %ld | %.1f | %.1f | %.2f | %.1f | "
+                    "%.2f | %s | %.0f |\n",
                     r.tables, r.snapshotMb, r.loadMs, r.snapshotMb / (r.loadMs / 1000.0), r.treeMs,
-                    r.writeCalls, r.gatherMs, r.floorMs, r.gatherMs / r.floorMs, growth, r.peakMb);
+                    r.records, r.writeCalls, r.gatherMs, r.floorMs, r.gatherMs / r.floorMs,
+                    r.recordFloorMs, r.gatherMs / r.recordFloorMs, growth, r.peakMb);
     }
     std::printf("\n");
     for (const Result& r : results)
@@ -459,8 +510,9 @@ int childMain(int argc, char** argv) {
     const int tables = std::atoi(argv[2]);
     const Result r = measure(tables, QString::fromLocal8Bit(argv[3]),
                              QString::fromLocal8Bit(argv[4]), std::max(1, std::atoi(argv[5])));
-    std::printf("RESULT %d %f %f %f %f %f %ld %ld %f\n", r.tables, r.snapshotMb, r.loadMs, r.treeMs,
-                r.gatherMs, r.floorMs, r.writeCalls, r.messages, r.peakMb);
+    std::printf("RESULT %d %f %f %f %f %f %f %ld %ld %ld %f\n", r.tables, r.snapshotMb, r.loadMs,
+                r.treeMs, r.gatherMs, r.floorMs, r.recordFloorMs, r.writeCalls, r.records,
+                r.messages, r.peakMb);
     std::fflush(stdout);
     return 0;
 }

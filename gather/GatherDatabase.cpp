@@ -116,6 +116,8 @@ void WriteDBTransactionLog(const Database& db, const ReportDataWriter& out) {
 void GatherDatabase(const catalogue::Database* database, const DatabaseSections& sections,
                     const ReportDataWriter& out) {
     WriteSectionHeaders(out, ReportSection::Database);
+    // Records joined into few writes, all of them written however the gatherer ends.
+    const ReportDataWriter::Batch batch(out);
     if (database == nullptr)
         return;
     const Database& db = *database;

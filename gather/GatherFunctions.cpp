@@ -101,6 +101,8 @@ void GatherUserDefinedFunctions(const catalogue::Database* database,
                                 const options::HierarchySelector& selFunctions,
                                 const ReportDataWriter& out) {
     WriteSectionHeaders(out, ReportSection::UserDefinedFunctions);
+    // Records joined into few writes, all of them written however the gatherer ends.
+    const ReportDataWriter::Batch batch(out);
     if (database == nullptr)
         return;
     const catalogue::Database2* database2 = database->database2();

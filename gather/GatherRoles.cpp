@@ -74,6 +74,8 @@ void WriteRoleMembers(const Role& role, const ReportDataWriter& out) {
 void GatherRoles(const catalogue::Database* database, const options::HierarchySelector& selRoles,
                  const ReportDataWriter& out) {
     WriteSectionHeaders(out, ReportSection::Roles);
+    // Records joined into few writes, all of them written however the gatherer ends.
+    const ReportDataWriter::Batch batch(out);
     if (database == nullptr || !SectionWanted(selRoles, "RoleOptions", "Roles"))
         return;
     const catalogue::Collection<Role> roles = database->roles();

@@ -32,6 +32,8 @@ template <class Object>
 void GatherFamily(const catalogue::Database* database, const options::HierarchySelector& selector,
                   const Family<Object>& family, const ReportDataWriter& out) {
     WriteSectionHeaders(out, family.section);
+    // Records joined into few writes, all of them written however the gatherer ends.
+    const ReportDataWriter::Batch batch(out);
     if (database == nullptr || !SectionWanted(selector, family.optionsKey, family.objectsKey))
         return;
     const catalogue::Collection<Object> objects = (database->*family.collection)();

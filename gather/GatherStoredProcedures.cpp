@@ -40,6 +40,8 @@ void WriteSPSQL(const catalogue::StoredProcedure& procedure, const ReportDataWri
 void GatherStoredProcedures(const catalogue::Database* database,
                             const options::HierarchySelector& selSPs, const ReportDataWriter& out) {
     WriteSectionHeaders(out, ReportSection::StoredProcedures);
+    // Records joined into few writes, all of them written however the gatherer ends.
+    const ReportDataWriter::Batch batch(out);
     if (database == nullptr || !SectionWanted(selSPs, "SPOptions", "AllSPs"))
         return;
     const catalogue::Collection<catalogue::StoredProcedure> procedures =

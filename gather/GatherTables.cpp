@@ -143,6 +143,8 @@ void WriteTableRelationships(const catalogue::Database& database, const catalogu
 void GatherTables(const catalogue::Database* database, const options::HierarchySelector& selTables,
                   const ReportDataWriter& out) {
     WriteSectionHeaders(out, ReportSection::Tables);
+    // Records joined into few writes, all of them written however the gatherer ends.
+    const ReportDataWriter::Batch batch(out);
     if (database == nullptr)
         return;
 

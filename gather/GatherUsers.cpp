@@ -65,6 +65,8 @@ void WriteUserRoles(const User& user, const ReportDataWriter& out) {
 void GatherUsers(const catalogue::Database* database, const options::HierarchySelector& selUsers,
                  const ReportDataWriter& out) {
     WriteSectionHeaders(out, ReportSection::Users);
+    // Records joined into few writes, all of them written however the gatherer ends.
+    const ReportDataWriter::Batch batch(out);
     if (database == nullptr || !SectionWanted(selUsers, "UserOptions", "Users"))
         return;
     const catalogue::Collection<User> users = database->users();

@@ -61,6 +61,8 @@ void WriteViewColumns(const catalogue::View& view, bool withProperties,
 void GatherViews(const catalogue::Database* database, const options::HierarchySelector& selViews,
                  const ReportDataWriter& out) {
     WriteSectionHeaders(out, ReportSection::Views);
+    // Records joined into few writes, all of them written however the gatherer ends.
+    const ReportDataWriter::Batch batch(out);
     if (database == nullptr)
         return;
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <charconv>
 #include <cstdint>
 
 // One report data record: values appended in header order and joined by "|", formatted as the
@@ -24,7 +25,10 @@ public:
     }
     Record& operator<<(std::int64_t number) {
         separate();
-        m_text += QString::number(number);
+        // Straight into the record: no text of its own for each number.
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        m_text += QLatin1StringView(digits, end - digits);
         return *this;
     }
     Record& operator<<(std::int32_t number) { return *this << static_cast<std::int64_t>(number); }

@@ -172,13 +172,13 @@ private:
                     break;
                 m_p += 8;
             }
+            // The rest of a plain run byte by byte (short strings, and the end of a long one).
+            while (m_p != m_end && kByteClasses.of[static_cast<unsigned char>(*m_p)] == 0)
+                ++m_p;
             if (m_p == m_end)
                 failAt(m_p, QJsonParseError::UnterminatedString);
             const auto c = static_cast<unsigned char>(*m_p);
             switch (kByteClasses.of[c]) {
-            case 0:
-                ++m_p;
-                continue;
             case 2:
                 throw SyntaxError{m_p - m_begin, QStringLiteral("control character in a string")};
             case 3:

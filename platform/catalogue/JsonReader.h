@@ -15,10 +15,12 @@
 #include <QLatin1StringView>
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <vector>
 
 namespace catalogue::detail {
 
@@ -46,7 +48,9 @@ QString placeOf(const QByteArray& bytes, qsizetype offset);
 QString shortText(const QString& text);
 
 inline bool isSpace(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    // Most bytes are above the space: one comparison decides for them.
+    return static_cast<unsigned char>(c) <= ' ' &&
+           (c == ' ' || c == '\n' || c == '\r' || c == '\t');
 }
 
 inline bool isDigit(char c) {
@@ -63,9 +67,73 @@ inline int hexValue(char c) {
     return -1;
 }
 
+// Short texts that recur through a snapshot (owners, datatypes, column names, dates, grantees)
+// share one QString: each distinct text is converted and allocated once per load, which saves
+// most of the reading time of strings and much of the memory of a large catalogue. The entries
+// point into the file's bytes, which outlive the load; the texts stay shared by Qt's implicit
+// sharing.
+class TextPool {
+public:
+    // Texts longer than this are rarely repeated: they are converted each time.
+    static constexpr qsizetype kLongest = 48;
+
+    // The text of the UTF-8 bytes [at, at + size), which hold no escape.
+    QString text(const char* at, qsizetype size) {
+        if (size > kLongest || m_used >= kMostEntries)
+            return QString::fromUtf8(at, size);
+        if (2 * (m_used + 1) > m_entries.size())
+            grow();
+        const std::size_t mask = m_entries.size() - 1;
+        for (std::size_t slot = hash(at, size) & mask;; slot = (slot + 1) & mask) {
+            Entry& entry = m_entries[slot];
+            if (entry.at == nullptr) {
+                entry = Entry{at, size, QString::fromUtf8(at, size)};
+                ++m_used;
+                return entry.text;
+            }
+            if (entry.size == size &&
+                std::memcmp(entry.at, at, static_cast<std::size_t>(size)) == 0)
+                return entry.text;
+        }
+    }
+
+private:
+    struct Entry {
+        const char* at = nullptr;
+        qsizetype size = 0;
+        QString text;
+    };
+    // A bound on the pool's own memory for the largest catalogues.
+    static constexpr std::size_t kMostEntries = std::size_t(1) << 19;
+
+    static std::size_t hash(const char* at, qsizetype size) {
+        std::uint64_t h = 14695981039346656037u; // FNV-1a
+        for (qsizetype i = 0; i < size; ++i)
+            h = (h ^ static_cast<unsigned char>(at[i])) * 1099511628211u;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    void grow() {
+        std::vector<Entry> old(std::max<std::size_t>(1024, 2 * m_entries.size()));
+        old.swap(m_entries);
+        const std::size_t mask = m_entries.size() - 1;
+        for (Entry& entry : old) {
+            if (entry.at == nullptr)
+                continue;
+            std::size_t slot = hash(entry.at, entry.size) & mask;
+            while (m_entries[slot].at != nullptr)
+                slot = (slot + 1) & mask;
+            m_entries[slot] = std::move(entry);
+        }
+    }
+
+    std::vector<Entry> m_entries; // open addressing; the size is a power of two
+    std::size_t m_used = 0;
+};
+
 // The text of a checked string token from its opening quote; `at` moves past the closing quote.
 // `escaped` tells whether it held an escape (only then can it hold U+0000 or a lone surrogate).
-inline QString decodeString(const char*& at, bool* escaped = nullptr) {
+// With a pool, a text without escapes is taken from it.
+inline QString decodeString(const char*& at, bool* escaped = nullptr, TextPool* pool = nullptr) {
     const char* p = at + 1;
     const char* run = p;
     while (*p != '"' && *p != '\\')
@@ -76,6 +144,8 @@ inline QString decodeString(const char*& at, bool* escaped = nullptr) {
         at = p + 1;
         if (p == run)
             return {};
+        if (pool != nullptr)
+            return pool->text(run, p - run);
         return QString::fromUtf8(run, p - run);
     }
     QString text;
@@ -145,7 +215,9 @@ public:
         QString text() const { return escaped ? decoded : QString::fromUtf8(at, size); }
     };
 
-    explicit Json(const char* at) : m_p(at) {}
+    // `pool`, when given, shares the texts that recur (see TextPool); it is handed on to every
+    // value read through this cursor.
+    explicit Json(const char* at, TextPool* pool = nullptr) : m_p(at), m_pool(pool) {}
 
     Kind kind() const {
         switch (*m_p) {
@@ -194,7 +266,7 @@ public:
         return value;
     }
 
-    QString readString(bool* escaped = nullptr) { return decodeString(m_p, escaped); }
+    QString readString(bool* escaped = nullptr) { return decodeString(m_p, escaped, m_pool); }
 
     void skip() {
         int depth = 0;
@@ -283,6 +355,7 @@ private:
     }
 
     const char* m_p;
+    TextPool* m_pool = nullptr;
 };
 
 } // namespace catalogue::detail

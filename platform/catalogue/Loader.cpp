@@ -2103,7 +2103,8 @@ std::unique_ptr<Snapshot> loadSnapshotData(const QByteArray& original, const QSt
         Root fields;
         fields.snapshot = snapshot.get();
         t_unreadableWritten = false;
-        Json document(top);
+        TextPool texts;
+        Json document(top, &texts);
         readObject(fields, document, root, rootFields(), "Snapshot");
         snapshot->visibleServers = fields.hasVisibleServers
                                        ? std::move(fields.visibleServers)

@@ -8,6 +8,10 @@
 
 #include <unistd.h>
 
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using testing_support::readFile;
@@ -122,6 +126,75 @@ TEST_F(Writer, ObserverSeesEveryWrite) {
     };
     EXPECT_TRUE(seen == expected);
     EXPECT_EQ(readFile(path("UserRoles")), QByteArray("ID|Role\r\n2|M\xC3\xBCller\r\n3|x\r\n"));
+}
+
+// In a batch, each file's records reach it in one call when the batch ends, in their order; a
+// start-new call on the file comes after what was gathered before it, as without a batch.
+TEST_F(Writer, BatchJoinsRecordsAndKeepsTheirOrder) {
+    std::vector<std::pair<QString, QByteArray>> calls;
+    ReportDataWriter::setObserver([&](const QString& name, const QByteArray& bytes, bool) {
+        calls.emplace_back(name, bytes);
+    });
+    {
+        const ReportDataWriter::Batch batch(writer);
+        writer.WriteReportData(QStringLiteral("SPHeader"), QStringLiteral("ID|Name"), true);
+        writer.WriteReportData(QStringLiteral("SPHeader"), QStringLiteral("1|a"), false);
+        writer.WriteReportData(QStringLiteral("SPProps"), QStringLiteral("1|x"), false);
+        writer.WriteReportData(QStringLiteral("SPHeader"), QStringLiteral("2|b\r\n3|c"), false);
+        EXPECT_EQ(readFile(path("SPHeader")), QByteArray("ID|Name\r\n"));
+        writer.WriteReportData(QStringLiteral("SPProps"), QStringLiteral("ID|P"), true);
+        writer.WriteReportData(QStringLiteral("SPProps"), QStringLiteral("2|y"), false);
+    }
+    ReportDataWriter::setObserver({});
+    EXPECT_EQ(readFile(path("SPHeader")), QByteArray("ID|Name\r\n1|a\r\n2|b\r\n3|c\r\n"));
+    EXPECT_EQ(readFile(path("SPProps")), QByteArray("ID|P\r\n2|y\r\n"));
+    const std::vector<std::pair<QString, QByteArray>> expected{
+        {QStringLiteral("SPHeader"), "ID|Name\r\n"},
+        {QStringLiteral("SPProps"), "1|x\r\n"},
+        {QStringLiteral("SPProps"), "ID|P\r\n"},
+        {QStringLiteral("SPHeader"), "1|a\r\n2|b\r\n3|c\r\n"},
+        {QStringLiteral("SPProps"), "2|y\r\n"},
+    };
+    EXPECT_EQ(calls, expected);
+    EXPECT_TRUE(messages().empty());
+}
+
+// A file whose records pass the batch size is written at once, whole lines only; an error that
+// passes through the batch finds every record gathered before it in the file.
+TEST_F(Writer, BatchWritesLargeFilesEarlyAndEverythingBeforeAnError) {
+    const QString record = QString(99, QLatin1Char('x'));
+    const qsizetype perCall = ReportDataWriter::kBatchChars / (record.size() + 2) + 1;
+    try {
+        const ReportDataWriter::Batch batch(writer);
+        for (qsizetype i = 0; i < perCall; ++i)
+            writer.WriteReportData(QStringLiteral("ViewSQL"), record, false);
+        EXPECT_EQ(readFile(path("ViewSQL")).size(), perCall * (record.size() + 2));
+        writer.WriteReportData(QStringLiteral("ViewSQL"), QStringLiteral("last"), false);
+        writer.WriteReportData(QStringLiteral("ViewProps"), QStringLiteral("1|p"), false);
+        throw std::runtime_error("catalogue failure");
+    } catch (const std::runtime_error&) {
+        EXPECT_TRUE(readFile(path("ViewSQL")).endsWith("x\r\nlast\r\n"));
+        EXPECT_EQ(readFile(path("ViewProps")), QByteArray("1|p\r\n"));
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+// A joined call that cannot append is reported as a single record's call is, once per call.
+TEST_F(Writer, FailedJoinedAppendIsReportedAsOneCall) {
+    ASSERT_TRUE(QDir(sandbox.reportDataFolder()).mkpath(QStringLiteral("UDFSQL.txt/inside")));
+    writer.WriteReportData(QStringLiteral("UDFSQL"), QStringLiteral("1|a"), false);
+    ASSERT_EQ(messages().size(), 1u);
+    const QString single = messages().front().text;
+    EXPECT_TRUE(single.startsWith(QStringLiteral("Error ")));
+    {
+        const ReportDataWriter::Batch batch(writer);
+        writer.WriteReportData(QStringLiteral("UDFSQL"), QStringLiteral("1|a"), false);
+        writer.WriteReportData(QStringLiteral("UDFProps"), QStringLiteral("1|p"), false);
+        writer.WriteReportData(QStringLiteral("UDFSQL"), QStringLiteral("2|b"), false);
+    }
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages().back().text, single);
+    EXPECT_EQ(readFile(path("UDFProps")), QByteArray("1|p\r\n"));
 }
 
 TEST(CleanText, FlattensLineBreaksAndQuotes) {
