@@ -5,8 +5,8 @@
 #include "platform/MessageBox.h"
 #include "platform/ReportControl.h"
 #include "platform/RuntimeError.h"
-#include "platform/catalogue/SnapshotWriter.h"
 #include "platform/SafeFile.h"
+#include "platform/catalogue/SnapshotWriter.h"
 #include "preview/frmPreview.h"
 
 #include <QApplication>

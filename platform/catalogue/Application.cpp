@@ -240,8 +240,7 @@ void Server::connect(const QString& serverName, const QString& login, const QStr
     // A name no snapshot describes may be a live server; the server itself checks the login.
     if (!snapshot && d->source) {
         d->connected = detail::loadSnapshotData(
-            d->source->connect(serverName, d->integratedSecurity, login, password),
-            serverName);
+            d->source->connect(serverName, d->integratedSecurity, login, password), serverName);
         return;
     }
     if (!snapshot)
