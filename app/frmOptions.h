@@ -98,6 +98,10 @@ public:
 
     const ReportDataWriter& reportWriter() const { return m_writer; }
 
+    // The servers the program knows (the loaded snapshots, and those that failed to load),
+    // loaded on first use.
+    catalogue::Application& catalogueApplication();
+
     // The six database check boxes as whole numbers (0 cleared, 1 ticked).
     DatabaseSections databaseSections() const;
 
@@ -121,7 +125,6 @@ private:
     void btnNext_Click();
     void btnPrev_Click();
     void releaseConnection();
-    catalogue::Application& catalogueApplication();
 
     ReportDataWriter m_writer;
     bool m_unloaded = false;
