@@ -34,6 +34,9 @@ void SetCheckBoxValue(QCheckBox& box, int value);
 
 // A stored tick item: "1" gives 1, "0" gives 0, anything else 2.
 int ReadTickState(const QString& section, const QString& key);
+// A stored column or index detail choice: the whole number it holds, or `defaultValue` when it
+// holds none (missing, or not a number).
+int ReadDetailChoice(const QString& section, const QString& key, int defaultValue);
 
 // The wizard: three pages ("Login and select database", "Select report options",
 // "Build report") with Previous, Next, Finish and Cancel.
