@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -152,6 +153,11 @@ TEST(BatchProgram, OwnsItsCommandLine) {
     const QString program = home.path() + QStringLiteral("/program/catalogix-batch");
     QDir().mkpath(home.path() + QStringLiteral("/program/ReportData"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(CATALOGIX_BATCH), program));
+    // With the catalogue module beside it, as installed.
+    QDir().mkpath(home.path() + QStringLiteral("/program/Binn"));
+    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(CATALOGIX_BATCH)).path() +
+                                QStringLiteral("/Binn/sqldmo.so"),
+                            home.path() + QStringLiteral("/program/Binn/sqldmo.so")));
     home.writeFile(QStringLiteral("program/Reports.xml"),
                    "<reports><report name=\"DB Main\"/></reports>\n");
     const auto run = [&](const QStringList& arguments, const QByteArray& input = {}) {
@@ -162,6 +168,8 @@ TEST(BatchProgram, OwnsItsCommandLine) {
                            home.path() + QStringLiteral("/settings"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
         environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("CATALOGIX_COMPONENT_REGISTRY"),
+                           home.path() + QStringLiteral("/Components.ini"));
         batch.setProcessEnvironment(environment);
         batch.start(program, arguments);
         batch.write(input);
