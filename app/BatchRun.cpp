@@ -6,6 +6,7 @@
 #include "platform/ReportControl.h"
 #include "platform/RuntimeError.h"
 #include "platform/SafeFile.h"
+#include "platform/catalogue/Catalogue.h"
 #include "platform/catalogue/SnapshotWriter.h"
 #include "preview/frmPreview.h"
 
@@ -48,6 +49,39 @@ int countLines(const QString& path) {
     return static_cast<int>(file.readAll().count("\r\n"));
 }
 
+// The first line of a file, or of standard input for "-", without its line end.
+bool ReadPasswordFile(const QString& path, QString& password, QString& error) {
+    QFile file;
+    const bool standardInput = path == QLatin1String("-");
+    if (standardInput) {
+        if (!file.open(stdin, QIODevice::ReadOnly)) {
+            error = QStringLiteral("The password cannot be read from standard input.");
+            return false;
+        }
+    } else {
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("The password file %1 cannot be read (%2).")
+                        .arg(path, file.errorString());
+            return false;
+        }
+    }
+    // One line; a password is never longer than this.
+    QByteArray line = file.readLine(64 * 1024);
+    if (file.error() != QFileDevice::NoError) {
+        error =
+            QStringLiteral("The password cannot be read from %1 (%2).")
+                .arg(standardInput ? QStringLiteral("standard input") : path, file.errorString());
+        return false;
+    }
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    password = QString::fromUtf8(line);
+    return true;
+}
+
 } // namespace
 
 std::optional<BatchOptions> ParseBatchArguments(const QStringList& arguments, QString& error,
@@ -56,6 +90,9 @@ std::optional<BatchOptions> ParseBatchArguments(const QStringList& arguments, QS
     helpRequested = false;
     bool sqlLogin = false;
     bool nt = false;
+    bool passwordGiven = false;
+    bool passwordFileGiven = false;
+    QString passwordFile;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         const auto value = [&](QString& target) {
@@ -82,6 +119,12 @@ std::optional<BatchOptions> ParseBatchArguments(const QStringList& arguments, QS
             if (!value(options.password))
                 return std::nullopt;
             sqlLogin = true;
+            passwordGiven = true;
+        } else if (argument == QLatin1String("--password-file")) {
+            if (!value(passwordFile))
+                return std::nullopt;
+            sqlLogin = true;
+            passwordFileGiven = true;
         } else if (argument == QLatin1String("--pdf")) {
             if (!value(options.pdf))
                 return std::nullopt;
@@ -103,6 +146,10 @@ std::optional<BatchOptions> ParseBatchArguments(const QStringList& arguments, QS
         error = QStringLiteral("--nt cannot be combined with --login or --password.");
         return std::nullopt;
     }
+    if (passwordGiven && passwordFileGiven) {
+        error = QStringLiteral("--password cannot be combined with --password-file.");
+        return std::nullopt;
+    }
     if (sqlLogin && options.login.isEmpty()) {
         error = QStringLiteral("--password needs --login.");
         return std::nullopt;
@@ -111,29 +158,38 @@ std::optional<BatchOptions> ParseBatchArguments(const QStringList& arguments, QS
         error = QStringLiteral("--server and --database are required.");
         return std::nullopt;
     }
+    if (passwordFileGiven && !ReadPasswordFile(passwordFile, options.password, error))
+        return std::nullopt;
     options.integratedSecurity = !sqlLogin;
     return options;
 }
 
-QString MatchDatabaseEntry(const QStringList& entries, const QString& wanted, QString& error) {
-    if (entries.contains(wanted))
-        return wanted;
+int MatchDatabaseEntry(const QStringList& entries, const QStringList& names, const QString& wanted,
+                       QString& error) {
+    const auto unique = [&](const QStringList& among, QStringList& matches) {
+        int found = -1;
+        for (qsizetype i = 0; i < among.size(); ++i) {
+            if (among[i] == wanted) {
+                found = static_cast<int>(i);
+                matches << entries[i];
+            }
+        }
+        return matches.size() == 1 ? found : -1;
+    };
     QStringList matches;
-    const QString prefix = wanted + QStringLiteral(" (");
-    for (const QString& entry : entries) {
-        // The owner is what follows the last "(", so the name is everything before it.
-        const qsizetype open = entry.lastIndexOf(u'(');
-        if (open > 0 && entry.startsWith(prefix) && open == prefix.size() - 1)
-            matches << entry;
-    }
-    if (matches.size() == 1)
-        return matches.front();
+    int found = unique(entries, matches);
+    if (found >= 0)
+        return found;
+    if (matches.isEmpty())
+        found = unique(names, matches);
+    if (found >= 0)
+        return found;
     error = matches.isEmpty()
                 ? QStringLiteral("The server has no database %1. It has: %2")
                       .arg(wanted, entries.join(QStringLiteral(", ")))
                 : QStringLiteral("The database name %1 is not unique; name it with its owner: %2")
                       .arg(wanted, matches.join(QStringLiteral(", ")));
-    return {};
+    return -1;
 }
 
 int ExportSnapshot(const catalogue::Server& server, const catalogue::Database& database,
@@ -163,6 +219,9 @@ int RunBatch(const BatchOptions& options) {
 
     frmOptions wizard;
     wizard.InitWizard();
+    // Snapshot files that could not be loaded: said whatever server is wanted.
+    for (const platform::RuntimeError& error : wizard.catalogueApplication().loadErrors())
+        std::fprintf(stderr, "catalogix-batch: %s\n", qPrintable(error.description()));
 
     auto* server = wizard.findChild<QComboBox*>(QStringLiteral("cmbServer"));
     server->setEditText(options.server);
@@ -183,15 +242,19 @@ int RunBatch(const BatchOptions& options) {
 
     auto* databases = wizard.findChild<QComboBox*>(QStringLiteral("cmbDB"));
     QStringList entries;
-    for (int i = 0; i < databases->count(); ++i)
+    QStringList names;
+    for (int i = 0; i < databases->count(); ++i) {
         entries << databases->itemText(i);
+        names << databases->itemData(i).toStringList().value(0);
+    }
     QString error;
-    const QString entry = MatchDatabaseEntry(entries, options.database, error);
-    if (entry.isEmpty()) {
+    const int chosen = MatchDatabaseEntry(entries, names, options.database, error);
+    if (chosen < 0) {
         std::fprintf(stderr, "catalogix-batch: %s\n", qPrintable(error));
         return 2;
     }
-    databases->setCurrentIndex(static_cast<int>(entries.indexOf(entry)));
+    const QString entry = entries[chosen];
+    databases->setCurrentIndex(chosen);
     wizard.cmbDB_Click();
 
     auto* next = wizard.findChild<QPushButton*>(QStringLiteral("btnNext"));

@@ -17,14 +17,17 @@ struct BatchOptions {
     QString exportSnapshot = {}; // when set: write the catalogue there instead of a report
 };
 
-// Reads the command line; on a mistake, `error` says what is wrong.
+// Reads the command line; on a mistake, `error` says what is wrong. The password of
+// --password-file is read here: the first line of the file, or of standard input for "-",
+// without its line end.
 std::optional<BatchOptions> ParseBatchArguments(const QStringList& arguments, QString& error,
                                                 bool& helpRequested);
 
-// The database list entry that `wanted` names among `entries`: the entry itself, or the one
-// entry "NAME (owner)" for a bare NAME. Empty text when none or several match; `error` says
-// which.
-QString MatchDatabaseEntry(const QStringList& entries, const QString& wanted, QString& error);
+// The position of the database list entry that `wanted` names: the one entry whose whole text
+// it is, else the one entry of a database of that name (`names` holds each entry's database
+// name). -1 when none or several match; `error` says which.
+int MatchDatabaseEntry(const QStringList& entries, const QStringList& names, const QString& wanted,
+                       QString& error);
 
 // Drives the wizard: start-up, login, database choice, Next, Next, Finish. Prints every
 // message box on standard error, answers questions No, and prints where the report data files
@@ -40,7 +43,8 @@ int ExportSnapshot(const catalogue::Server& server, const catalogue::Database& d
                    const QString& path);
 
 inline constexpr const char* kBatchUsage =
-    "Usage: catalogix-batch --server NAME [--nt | --login NAME --password TEXT]\n"
+    "Usage: catalogix-batch --server NAME\n"
+    "                       [--nt | --login NAME (--password-file FILE | --password TEXT)]\n"
     "                       --database \"NAME (OWNER)\" | --database NAME\n"
     "                       [--pdf FILE] [--rtf FILE] [--export-snapshot FILE]\n"
     "\n"
@@ -50,7 +54,10 @@ inline constexpr const char* kBatchUsage =
     "  --server NAME      a listed server name, or the path of a catalogue snapshot file\n"
     "  --nt               integrated security (the default)\n"
     "  --login NAME       a SQL login instead of integrated security\n"
-    "  --password TEXT    the SQL login's password\n"
+    "  --password-file FILE  read the SQL login's password from the first line of FILE\n"
+    "                     (\"-\" reads it from standard input)\n"
+    "  --password TEXT    the SQL login's password; every local user can see a command\n"
+    "                     line, so prefer --password-file\n"
     "  --database NAME    \"NAME (OWNER)\" as the wizard lists it, or NAME when it is unique\n"
     "  --pdf FILE         also write the report \"DB Main\" as a PDF file, with its outline\n"
     "                     and links\n"

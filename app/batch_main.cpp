@@ -19,16 +19,22 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 int main(int argc, char* argv[]) {
     qInstallMessageHandler(quietHandler);
+    // The command line is the program's own: Qt sees the program's name alone, so that none of
+    // its options (-platform, -reverse, -style, ...) is taken from the user.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    int qtArgc = 1;
     // No desktop needed: the wizard's forms run on the offscreen platform.
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QApplication application(argc, argv);
+    QApplication application(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Catalogix"));
     // Servers the database driver is configured for, and typed host names, are live servers.
     catalogue::setServerSource(std::make_shared<catalogue::live::OdbcServerSource>());
 
     QString error;
     bool help = false;
-    const auto options = ParseBatchArguments(QApplication::arguments(), error, help);
+    const auto options = ParseBatchArguments(arguments, error, help);
     if (help) {
         std::fputs(kBatchUsage, stdout);
         return 0;

@@ -34,6 +34,9 @@ void SetCheckBoxValue(QCheckBox& box, int value);
 
 // A stored tick item: "1" gives 1, "0" gives 0, anything else 2.
 int ReadTickState(const QString& section, const QString& key);
+// A stored column or index detail choice: the whole number it holds, or `defaultValue` when it
+// holds none (missing, or not a number).
+int ReadDetailChoice(const QString& section, const QString& key, int defaultValue);
 
 // The wizard: three pages ("Login and select database", "Select report options",
 // "Build report") with Previous, Next, Finish and Cancel.
@@ -98,6 +101,10 @@ public:
 
     const ReportDataWriter& reportWriter() const { return m_writer; }
 
+    // The servers the program knows (the loaded snapshots, and those that failed to load),
+    // loaded on first use.
+    catalogue::Application& catalogueApplication();
+
     // The six database check boxes as whole numbers (0 cleared, 1 ticked).
     DatabaseSections databaseSections() const;
 
@@ -121,7 +128,6 @@ private:
     void btnNext_Click();
     void btnPrev_Click();
     void releaseConnection();
-    catalogue::Application& catalogueApplication();
 
     ReportDataWriter m_writer;
     bool m_unloaded = false;

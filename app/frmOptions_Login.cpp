@@ -35,6 +35,17 @@ const QString kEarlierVersionMessage =
 const QString kCannotFindServerMessage =
     QStringLiteral("Cannot find server.\r\n\r\nPlease ensure server is running.");
 
+// What went wrong with the snapshot files that might have described the server, for the
+// "Cannot find server." message: nothing when they all loaded.
+QString snapshotProblems(const std::vector<platform::RuntimeError>& errors) {
+    if (errors.empty())
+        return {};
+    QString text = QStringLiteral("\r\n\r\nThese server files could not be loaded:");
+    for (const platform::RuntimeError& error : errors)
+        text += QStringLiteral("\r\n") + error.description();
+    return text;
+}
+
 template <class Widget> Widget* named(Widget* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -171,13 +182,16 @@ void frmOptions::btnLogin_Click() {
         m_lblDB->setEnabled(false);
         platform::setMousePointer(platform::kPointerDefault);
         if (error.number() == catalogue::err::kServerNotFound) {
-            // A live server's driver says why it could not be reached: its text follows.
+            // A live server's driver says why it could not be reached: its text follows, then
+            // any snapshot file meant for this server that failed to load.
             const QString own = QStringLiteral("Server '%1' does not exist or access denied.")
                                     .arg(m_cmbServer->currentText());
-            ShowWarning(error.description() == own || error.description().isEmpty()
-                            ? kCannotFindServerMessage
-                            : kCannotFindServerMessage + QStringLiteral("\r\n\r\n") +
-                                  error.description());
+            const QString driverText = error.description() == own || error.description().isEmpty()
+                                           ? QString()
+                                           : QStringLiteral("\r\n\r\n") + error.description();
+            ShowWarning(
+                kCannotFindServerMessage + driverText +
+                snapshotProblems(catalogueApplication().loadErrorsFor(m_cmbServer->currentText())));
         } else
             ShowError(error);
         CurrentServer.reset();
@@ -217,9 +231,12 @@ void frmOptions::cmbServer_Click() {
 
 void frmOptions::FillDatabaseList() {
     m_cmbDB->clear();
+    // Each entry holds its database's name and owner: the text alone cannot be split back
+    // when a name or owner holds "(".
     for (const catalogue::Database& database : CurrentServer->databases())
         m_cmbDB->addItem(database.name() + QStringLiteral(" (") + database.owner() +
-                         QLatin1Char(')'));
+                             QLatin1Char(')'),
+                         QStringList{database.name(), database.owner()});
     m_cmbDB->setCurrentIndex(-1);
     m_cmbDB->setEnabled(true);
     m_lblDB->setEnabled(true);
@@ -231,8 +248,11 @@ void frmOptions::SelectSavedDatabase() {
     const QString owner = ReadSetting(QStringLiteral("Defaults"), QStringLiteral("Owner"), {});
     if (name.isEmpty() || owner.isEmpty())
         return;
-    if (SelectListItem(*m_cmbDB, name + QStringLiteral(" (") + owner + QLatin1Char(')')))
-        cmbDB_Click();
+    const int found = m_cmbDB->findData(QStringList{name, owner});
+    if (found < 0)
+        return;
+    m_cmbDB->setCurrentIndex(found);
+    cmbDB_Click();
 }
 
 void frmOptions::cmbDB_Click() {
@@ -249,12 +269,20 @@ bool frmOptions::OpenSelectedDatabase() {
         ShowWarning(QStringLiteral("Error opening database."));
         return false;
     }
-    // Split at the last "(": a database name may hold "(" itself.
-    const qsizetype open = entry.lastIndexOf(u'(');
-    QString owner = entry.mid(open + 1);
-    owner.chop(1);
-    // The name ends before the " (" that opens the owner.
-    const QString name = entry.left(std::max<qsizetype>(0, open - 1));
+    QString name;
+    QString owner;
+    const QStringList database = m_cmbDB->currentData().toStringList();
+    if (database.size() == 2) {
+        name = database[0];
+        owner = database[1];
+    } else {
+        // An entry without its database: split at the last "(".
+        const qsizetype open = entry.lastIndexOf(u'(');
+        owner = entry.mid(open + 1);
+        owner.chop(1);
+        // The name ends before the " (" that opens the owner.
+        name = entry.left(std::max<qsizetype>(0, open - 1));
+    }
     CurrentDatabase = &CurrentServer->databases().item(name, owner);
     if (CurrentServer->versionMajor() > 7)
         CurrentDatabase2 = CurrentServer->databases().item(name, owner).database2();

@@ -118,6 +118,14 @@ int ReadTickState(const QString& section, const QString& key) {
     return 2;
 }
 
+int ReadDetailChoice(const QString& section, const QString& key, int defaultValue) {
+    // A stored choice that is no whole number falls back to its default.
+    bool number = false;
+    const int value =
+        ReadSetting(section, key, QString::number(defaultValue)).trimmed().toInt(&number);
+    return number ? value : defaultValue;
+}
+
 options::HierarchySelector& frmOptions::selector(OptionTree tree) const {
     return *findChild<options::HierarchySelector*>(QLatin1String(options::shapeOf(tree).selector));
 }
@@ -186,13 +194,7 @@ void frmOptions::LoadOptionTicks() {
         const QString key = QLatin1String(tick.key);
         int value = 0;
         if (tick.detail) {
-            // A stored choice that is no whole number falls back to its default.
-            bool number = false;
-            value = ReadSetting(section, key, QLatin1String(tick.detailDefault))
-                        .trimmed()
-                        .toInt(&number);
-            if (!number)
-                value = QString::fromLatin1(tick.detailDefault).toInt();
+            value = ReadDetailChoice(section, key, QString::fromLatin1(tick.detailDefault).toInt());
         } else {
             value = ReadTickState(section, key);
         }

@@ -97,12 +97,24 @@ QString GetDocumentsFolder() {
     return GetSpecialFolder(platform::kFolderDocuments);
 }
 
+namespace {
+// The store never fails a call: it falls back on defaults or keeps what it could not save. What
+// went wrong is said once, as a warning.
+void warnSettingsProblems() {
+    for (const QString& problem : platform::settings::takeProblems())
+        ShowWarning(problem);
+}
+} // namespace
+
 QString ReadSetting(const QString& section, const QString& key, const QString& defaultValue) {
-    return platform::settings::read(section, key, defaultValue);
+    QString value = platform::settings::read(section, key, defaultValue);
+    warnSettingsProblems();
+    return value;
 }
 
 void WriteSetting(const QString& section, const QString& key, const QString& value) {
     platform::settings::write(section, key, value);
+    warnSettingsProblems();
 }
 
 void ShowWarning(const QString& message) {

@@ -81,7 +81,9 @@ void GatherRoles(const catalogue::Database* database, const options::HierarchySe
     const catalogue::Collection<Role> roles = database->roles();
     ForEachTickedObject(selRoles, [&](const QString& key) {
         const Role& role = roles.item(NameOfKey(key));
-        out.WriteReportData(QStringLiteral("RoleHeader"), role.name(), false);
+        Record header;
+        header << role.name();
+        out.WriteReportData(QStringLiteral("RoleHeader"), header.text(), false);
         if (Ticked(selRoles, "RoleProperties"))
             WriteRoleProps(role, out);
         if (Ticked(selRoles, "RoleDBPermissions"))

@@ -7,15 +7,38 @@
 #include <charconv>
 #include <cstdint>
 
+// A value on one line: each CR LF pair, and each CR or LF left, becomes one space, as CleanText
+// turns the line breaks of definition texts. A record is one line of its file, whatever its
+// values hold.
+inline void AppendOnOneLine(QString& to, const QString& text) {
+    const qsizetype start = to.size();
+    to += text;
+    QChar* at = to.data() + start;
+    QChar* const end = to.data() + to.size();
+    QChar* out = at;
+    for (; at != end; ++at) {
+        const char16_t c = at->unicode();
+        if (c == u'\r' || c == u'\n') {
+            *out++ = QLatin1Char(' ');
+            if (c == u'\r' && at + 1 != end && at[1].unicode() == u'\n')
+                ++at;
+        } else {
+            *out++ = *at;
+        }
+    }
+    to.truncate(out - to.constData());
+}
+
 // One report data record: values appended in header order and joined by "|", formatted as the
 // report data files hold them (whole numbers in decimal, booleans "True"/"False", single-
-// precision numbers in their short general form, text unchanged).
+// precision numbers in their short general form, text unchanged but for its line breaks, which
+// become spaces). A "|" in a value is kept, as the files have no escape for it.
 class Record {
 public:
     Record() { m_text.reserve(256); }
     Record& operator<<(const QString& text) {
         separate();
-        m_text += text;
+        AppendOnOneLine(m_text, text);
         return *this;
     }
     Record& operator<<(QLatin1StringView text) {

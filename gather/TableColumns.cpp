@@ -21,15 +21,6 @@ constexpr std::int32_t kIndexTypeFlags[] = {
     2,    // UNIQUEConstraint
 };
 
-// A computed column's expression as one line: its line breaks become spaces, as CleanText
-// turns them, so that the record stays on one line. Quotes and everything else are kept.
-QString SingleLine(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
-
 // Writes the gathered name records in one call, without the CR LF after the last.
 void WriteBlock(const ReportDataWriter& out, const char* file, QString block) {
     if (block.isEmpty())
@@ -50,7 +41,7 @@ QString ColumnPropertiesRecord(std::int32_t ownerId, const catalogue::Column& co
                                bool primaryKeyMayFail) {
     Record r;
     r << ownerId << column.id() << column.allowNulls() << column.ansiPaddingStatus()
-      << SingleLine(column.computedText()) << column.defaultName() << column.defaultOwner()
+      << column.computedText() << column.defaultName() << column.defaultOwner()
       << column.fullTextIndex() << column.identity() << column.identityIncrement()
       << column.identitySeed();
     bool inPrimaryKey = false;

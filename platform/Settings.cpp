@@ -6,6 +6,9 @@
 #include <QStandardPaths>
 
 #include <memory>
+#include <set>
+
+#include <sys/stat.h>
 
 namespace platform::settings {
 
@@ -16,6 +19,22 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 QString& overrideFolder() {
     static QString folder;
     return folder;
+}
+
+// The problems met since the folder was last chosen, and those not yet taken (each is said once).
+struct Problems {
+    std::set<QString> met;
+    QStringList pending;
+};
+
+Problems& problems() {
+    static Problems p;
+    return p;
+}
+
+void note(const QString& problem) {
+    if (problems().met.insert(problem).second)
+        problems().pending.append(problem);
 }
 
 QString settingsFolder() {
@@ -36,18 +55,38 @@ QString groupOf(const QString& section) {
 
 // One QSettings object per file, kept for the process: QSettings re-reads the file
 // when another process (the setup companions) has changed it.
-QSettings& store() {
+std::unique_ptr<QSettings>& storeObject() {
     static std::unique_ptr<QSettings> settings;
+    return settings;
+}
+
+QSettings& store() {
+    std::unique_ptr<QSettings>& settings = storeObject();
     const QString path = filePath();
     if (!settings || settings->fileName() != path)
         settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     return *settings;
 }
 
+// Creates the missing folders of a path, each readable by its owner only (the settings hold
+// the stored login). Folders that exist already are left as they are.
+void makeFolders(const QString& folder) {
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QStringList missing;
+    for (QString at = absolute; !at.isEmpty() && !QFileInfo::exists(at);
+         at = QFileInfo(at).path()) {
+        missing.prepend(at);
+        if (at == QFileInfo(at).path())
+            break;
+    }
+    for (const QString& at : missing)
+        ::mkdir(QFile::encodeName(at).constData(), S_IRWXU);
+}
+
 // Creates the file owner-only before the first write, and keeps it that way afterwards.
 void protect(const QString& path) {
     if (!QFile::exists(path)) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        makeFolders(QFileInfo(path).absolutePath());
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.setPermissions(kOwnerOnly);
@@ -59,6 +98,22 @@ void commit(QSettings& settings) {
     protect(settings.fileName());
     settings.sync();
     QFile::setPermissions(settings.fileName(), kOwnerOnly);
+    if (settings.status() != QSettings::NoError) {
+        note(QStringLiteral("The settings could not be saved to %1.").arg(settings.fileName()));
+        // A fresh object next time: this one keeps its error, and holds what was not saved.
+        storeObject().reset();
+    }
+}
+
+// Before a read: a settings file that exists but cannot be read would give every default.
+void checkReadable(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        note(QStringLiteral("The settings could not be read from %1 (%2).")
+                 .arg(path, info.isFile() ? file.errorString() : QStringLiteral("not a file")));
 }
 
 } // namespace
@@ -70,6 +125,13 @@ QString filePath() {
 
 void setFolderOverride(const QString& folder) {
     overrideFolder() = folder;
+    problems() = {};
+}
+
+QStringList takeProblems() {
+    QStringList taken;
+    taken.swap(problems().pending);
+    return taken;
 }
 
 QString folderOverride() {
@@ -78,6 +140,7 @@ QString folderOverride() {
 
 QString read(const QString& section, const QString& key, const QString& defaultValue) {
     QSettings& settings = store();
+    checkReadable(settings.fileName());
     settings.sync();
     settings.beginGroup(groupOf(section));
     const QVariant value = settings.value(key);
@@ -107,6 +170,7 @@ void remove(const QString& section, const QString& key) {
 
 QStringList keys(const QString& section) {
     QSettings& settings = store();
+    checkReadable(settings.fileName());
     settings.sync();
     settings.beginGroup(groupOf(section));
     QStringList result = settings.childKeys();

@@ -6,7 +6,8 @@
 // The per-user settings store: an INI file named after the application name in the user's
 // XDG config folder ("~/.config/Ostwick Catalogix.ini"). A section such as
 // "Options\Tables\Fields" is a nested group. Values are texts. The file is kept readable
-// and writable by its owner only, since it holds the stored login.
+// and writable by its owner only, and folders created for it are its owner's only, since it
+// holds the stored login.
 namespace platform::settings {
 
 inline constexpr const char* kApplicationName = "Ostwick Catalogix";
@@ -21,11 +22,16 @@ void remove(const QString& section, const QString& key = {});
 // The keys stored directly in a section.
 QStringList keys(const QString& section);
 
+// What went wrong with the store since it was last asked (a file that cannot be read, changes
+// that could not be saved), each problem once per settings folder; empty when nothing did.
+// Reads and writes themselves never fail: an unreadable file reads as defaults.
+QStringList takeProblems();
+
 // The settings file in use.
 QString filePath();
 
 // Redirects the folder that holds the settings file; an empty text restores the default
-// (the environment variable, else the XDG config folder).
+// (the environment variable, else the XDG config folder). Problems are said anew after it.
 void setFolderOverride(const QString& folder);
 QString folderOverride();
 

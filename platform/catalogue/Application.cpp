@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -62,6 +65,27 @@ QStringList snapshotFiles(const QString& folder) {
     for (const QString& name : names)
         paths.append(withSeparator(folder) + name);
     return paths;
+}
+
+// The server names a snapshot that failed to load was meant for, as far as can be told: the
+// file's base name, and where the file is still JSON, its server's name and listed names.
+QStringList namesOfFailedSnapshot(const QString& path) {
+    QStringList names{QFileInfo(path).completeBaseName()};
+    QByteArray bytes;
+    try {
+        bytes = detail::readSnapshotBytes(path);
+    } catch (const platform::RuntimeError&) {
+        return names;
+    }
+    const QJsonObject root = QJsonDocument::fromJson(bytes).object();
+    const QJsonValue server =
+        root.value(QLatin1String("server")).toObject().value(QLatin1String("name"));
+    if (server.isString())
+        names.append(server.toString());
+    for (const QJsonValue listed : root.value(QLatin1String("visibleServers")).toArray())
+        if (listed.isString())
+            names.append(listed.toString());
+    return names;
 }
 
 } // namespace
@@ -126,6 +150,7 @@ struct Application::Private {
     std::shared_ptr<detail::Registry> registry = std::make_shared<detail::Registry>();
     std::shared_ptr<const ServerSource> source;
     std::vector<platform::RuntimeError> loadErrors;
+    std::vector<QStringList> loadErrorNames; // per load error, the servers it may concern
 };
 
 Application::Application(std::unique_ptr<Private> p) : d(std::move(p)) {}
@@ -168,6 +193,7 @@ std::unique_ptr<Application> CreateApplication(const ApplicationSettings& settin
                 app->loadSnapshotFile(path);
             } catch (const platform::RuntimeError& error) {
                 app->d->loadErrors.push_back(error);
+                app->d->loadErrorNames.push_back(namesOfFailedSnapshot(path));
             }
         }
     }
@@ -195,6 +221,18 @@ void Application::loadSnapshotData(const QByteArray& bytes, const QString& displ
 
 const std::vector<platform::RuntimeError>& Application::loadErrors() const {
     return d->loadErrors;
+}
+
+std::vector<platform::RuntimeError> Application::loadErrorsFor(const QString& serverName) const {
+    std::vector<platform::RuntimeError> concerned;
+    for (std::size_t i = 0; i < d->loadErrors.size(); ++i) {
+        const QStringList& names = d->loadErrorNames[i];
+        if (std::any_of(names.begin(), names.end(), [&](const QString& name) {
+                return equalsIgnoringAsciiCase(name, serverName);
+            }))
+            concerned.push_back(d->loadErrors[i]);
+    }
+    return concerned.empty() ? d->loadErrors : concerned;
 }
 
 std::unique_ptr<Server> Application::createServer() const {

@@ -238,7 +238,7 @@ private:
 // behind it. A catalogue module answers the version it was built with; the program creates
 // nothing from a module of another version. Raise it with every change to this header, to
 // Nodes.h or to ApplicationSettings.
-inline constexpr int kInterfaceVersion = 2;
+inline constexpr int kInterfaceVersion = 3;
 
 // Servers beyond the loaded snapshots: a live server reached through a database driver. The
 // program installs one at start-up; the server listing adds its names, and connect() asks it
@@ -314,6 +314,10 @@ public:
     // The snapshots of the server folders that could not be loaded (error err::kBadSnapshot
     // each, naming its file), in the order they were met.
     virtual const std::vector<platform::RuntimeError>& loadErrors() const;
+    // The load errors that may explain why a server of this name is not found: those of the files
+    // meant for it (by file name, or by the server and listed names of a file still in JSON),
+    // else all of them.
+    virtual std::vector<platform::RuntimeError> loadErrorsFor(const QString& serverName) const;
 
 private:
     friend std::unique_ptr<Application> CreateApplication(const ApplicationSettings& settings);

@@ -151,12 +151,46 @@ private:
             plain = false;
         }
         if (!plain) {
-            // Beyond the range of a double (either way) is malformed, as it always was.
+            // Too large for a double is malformed; too small to tell from 0 reads as 0.
             double d = 0;
             const auto [end, error] = std::from_chars(start, m_p, d);
-            if (error != std::errc() || end != m_p || !std::isfinite(d))
+            const bool underflow = error == std::errc::result_out_of_range && tooSmall(start, m_p);
+            if ((error != std::errc() && !underflow) || end != m_p || !std::isfinite(d))
                 failAt(m_p, QJsonParseError::IllegalNumber);
         }
+    }
+
+    // Whether a number's magnitude is below 1 (a number out of a double's range is then too
+    // small for it rather than too large): the power of ten of its first significant digit.
+    static bool tooSmall(const char* p, const char* end) {
+        if (*p == '-')
+            ++p;
+        std::int64_t power = -1;
+        bool significant = false;
+        for (bool fraction = false; p != end && (isDigit(*p) || *p == '.'); ++p) {
+            if (*p == '.') {
+                fraction = true;
+            } else if (significant || *p != '0') {
+                if (!fraction)
+                    ++power;
+                significant = true;
+            } else if (fraction) {
+                --power;
+            }
+        }
+        if (!significant)
+            return true;
+        std::int64_t exponent = 0;
+        bool negative = false;
+        if (p != end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            negative = *p == '-';
+            if (*p == '+' || *p == '-')
+                ++p;
+            for (; p != end && isDigit(*p); ++p)
+                exponent = std::min<std::int64_t>(exponent * 10 + (*p - '0'), 1'000'000'000);
+        }
+        return power + (negative ? -exponent : exponent) < 0;
     }
 
     // Returns whether the string holds an escape.

@@ -57,6 +57,11 @@ inline bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// A character that may follow the first of a number: digits, the point, the exponent and its sign.
+inline bool isNumberPart(char c) {
+    return isDigit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+}
+
 inline int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -258,10 +263,12 @@ public:
             m_p = p;
             return static_cast<double>(negative ? -whole : whole);
         }
-        while (isDigit(*p) || *p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-')
+        while (isNumberPart(*p))
             ++p;
+        // Checked by the first pass. A number too small for a double reads as 0 (from_chars
+        // reports it out of range and leaves `value` alone).
         double value = 0;
-        std::from_chars(m_p, p, value); // checked by the first pass
+        std::from_chars(m_p, p, value);
         m_p = p;
         return value;
     }
@@ -295,7 +302,24 @@ public:
             case 'f':
                 m_p += 5;
                 break;
-            default: // a number, or space and separators inside an array or object
+            case '-':
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9':
+                // A number is skipped whole: on its own (not inside an array or object) it
+                // ends the value, and only its last character may be left behind.
+                ++m_p;
+                while (isNumberPart(*m_p))
+                    ++m_p;
+                break;
+            default: // space and separators inside an array or object
                 ++m_p;
                 break;
             }

@@ -13,10 +13,16 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -2122,20 +2128,46 @@ std::unique_ptr<Snapshot> loadSnapshotData(const QByteArray& original, const QSt
     return snapshot;
 }
 
-std::unique_ptr<Snapshot> loadSnapshotFile(const QString& path) {
+QByteArray readSnapshotBytes(const QString& path) {
     const auto raise = [&path](const QString& problem) {
         return platform::RuntimeError(
             err::kBadSnapshot, QStringLiteral("Catalogue snapshot '%1': $: %2").arg(path, problem));
     };
+    const auto unreadable = [&raise](const QString& why) {
+        return raise(QStringLiteral("cannot be read (%1)").arg(why));
+    };
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw raise(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+    if (path.startsWith(QLatin1String(":/"))) {
+        // Built into the program.
+        if (!file.open(QIODevice::ReadOnly))
+            throw unreadable(file.errorString());
+    } else {
+        // Opened without blocking (a FIFO, or a link to one, would wait for a writer), then
+        // read only when it is a regular file.
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            throw unreadable(QString::fromLocal8Bit(std::strerror(errno)));
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(fd);
+            throw unreadable(QStringLiteral("not a regular file"));
+        }
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            throw unreadable(file.errorString());
+        }
+    }
     if (file.size() > kMaxSnapshotBytes)
         throw raise(QStringLiteral("the file is larger than %1 bytes").arg(kMaxSnapshotBytes));
-    const QByteArray bytes = file.read(kMaxSnapshotBytes + 1);
+    QByteArray bytes = file.read(kMaxSnapshotBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        throw raise(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
-    return loadSnapshotData(bytes, path);
+        throw unreadable(file.errorString());
+    return bytes;
+}
+
+std::unique_ptr<Snapshot> loadSnapshotFile(const QString& path) {
+    return loadSnapshotData(readSnapshotBytes(path), path);
 }
 
 } // namespace catalogue::detail

@@ -16,6 +16,9 @@ namespace catalogue::detail {
 inline constexpr qint64 kMaxSnapshotBytes = qint64(256) * 1024 * 1024;
 
 std::unique_ptr<Snapshot> loadSnapshotData(const QByteArray& bytes, const QString& displayName);
+// The bytes of a snapshot file: a regular file (after links) of at most kMaxSnapshotBytes, or
+// ":/..." built into the program. Opening never waits (a FIFO is refused, not read).
+QByteArray readSnapshotBytes(const QString& path);
 std::unique_ptr<Snapshot> loadSnapshotFile(const QString& path);
 
 } // namespace catalogue::detail

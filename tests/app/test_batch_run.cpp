@@ -6,6 +6,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 namespace {
 
@@ -60,20 +65,148 @@ TEST(BatchArguments, ReadsOptionsAndNamesMistakes) {
     }
 }
 
-// A bare name picks the one entry of that name; two owners make it ambiguous.
+// The whole entry text first, then a unique database name; an owner may hold "(" too.
 TEST(BatchArguments, MatchesDatabaseEntries) {
-    const QStringList entries{QStringLiteral("Sales (dbo)"), QStringLiteral("Sales (kim)"),
-                              QStringLiteral("Stock (old) (dbo)"), QStringLiteral("HR (dbo)")};
+    const QStringList entries{"Sales (dbo)",       "Sales (kim)",      "Stock (old) (dbo)",
+                              "HR (dbo)",          "Pay (ops (east))", "Pay (ops (east))",
+                              "Ledger (acct (old)"};
+    const QStringList names{"Sales", "Sales", "Stock (old)", "HR", "Pay", "Pay (ops", "Ledger"};
+    const struct {
+        const char* wanted;
+        int index;
+        const char* error;
+    } cases[] = {
+        {"HR", 3, ""},
+        {"Stock (old)", 2, ""},
+        {"Stock (old) (dbo)", 2, ""},
+        {"Sales (kim)", 1, ""},
+        {"Ledger", 6, ""},
+        {"Ledger (acct (old)", 6, ""},
+        {"Pay (ops", 5, ""},
+        {"Sales", -1, "not unique"},
+        {"Pay (ops (east))", -1, "not unique"},
+        {"Stock", -1, "no database Stock"},
+        {"Ledger (acct)", -1, "no database"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_EQ(MatchDatabaseEntry(entries, names, QLatin1String(c.wanted), error), c.index)
+            << c.wanted;
+        EXPECT_TRUE(error.contains(QLatin1String(c.error)))
+            << c.wanted << ": " << error.toStdString();
+    }
+}
+
+// --password-file reads the first line of a file, or of standard input for "-", without its
+// line end; it cannot be combined with --password.
+TEST(BatchArguments, PasswordFromAFile) {
+    testing_support::TempFolder folder;
+    const QStringList common{"catalogix-batch", "--server", "S", "--database", "D",
+                             "--login",         "sa"};
     QString error;
-    EXPECT_EQ(MatchDatabaseEntry(entries, QStringLiteral("HR"), error), QStringLiteral("HR (dbo)"));
-    EXPECT_EQ(MatchDatabaseEntry(entries, QStringLiteral("Stock (old)"), error),
-              QStringLiteral("Stock (old) (dbo)"));
-    EXPECT_EQ(MatchDatabaseEntry(entries, QStringLiteral("Sales (kim)"), error),
-              QStringLiteral("Sales (kim)"));
-    EXPECT_EQ(MatchDatabaseEntry(entries, QStringLiteral("Sales"), error), QString());
-    EXPECT_TRUE(error.contains(QLatin1String("not unique"))) << error.toStdString();
-    EXPECT_EQ(MatchDatabaseEntry(entries, QStringLiteral("Stock"), error), QString());
-    EXPECT_TRUE(error.contains(QLatin1String("no database Stock"))) << error.toStdString();
+    bool help = false;
+    const struct {
+        QByteArray content;
+        const char* password;
+    } files[] = {{"s3cret\n", "s3cret"},
+                 {"p w|d\r\nsecond line\n", "p w|d"},
+                 {"", ""},
+                 {"no end", "no end"}};
+    for (const auto& f : files) {
+        const QString path = folder.writeFile(QStringLiteral("pw"), f.content);
+        auto options =
+            ParseBatchArguments(common + QStringList{"--password-file", path}, error, help);
+        ASSERT_TRUE(options.has_value()) << error.toStdString();
+        EXPECT_FALSE(options->integratedSecurity);
+        EXPECT_EQ(options->password, QLatin1String(f.password));
+    }
+    EXPECT_FALSE(ParseBatchArguments(common + QStringList{"--password-file",
+                                                          folder.path() + QStringLiteral("/none")},
+                                     error, help)
+                     .has_value());
+    EXPECT_TRUE(error.contains(QLatin1String("/none cannot be read"))) << error.toStdString();
+    EXPECT_FALSE(ParseBatchArguments(
+                     common + QStringList{"--password-file", "f", "--password", "p"}, error, help)
+                     .has_value());
+    EXPECT_TRUE(error.contains(QLatin1String("cannot be combined"))) << error.toStdString();
+    EXPECT_FALSE(ParseBatchArguments(QStringList{"catalogix-batch", "--server", "S", "--database",
+                                                 "D", "--password-file", "f"},
+                                     error, help)
+                     .has_value());
+}
+
+// The program itself: Qt takes none of the user's arguments (each unknown one is a usage
+// error, nothing aborts), the password comes from standard input, every snapshot file that
+// failed to load is named on standard error, and --help tells of --password-file.
+TEST(BatchProgram, OwnsItsCommandLine) {
+    testing_support::TempFolder home;
+    const QString servers = home.path() + QStringLiteral("/servers/");
+    home.writeFile(QStringLiteral("servers/broken.json"), "{ broken");
+    const QString snapshot =
+        home.writeFile(QStringLiteral("quay.json"),
+                       R"J({"format": "catalogix-catalogue-snapshot", "version": 1,
+            "server": {"name": "QUAY", "versionMajor": 8, "integratedSecurity": false,
+                       "logins": [{"name": "sa", "password": "an chor"}],
+                       "databases": [{"id": 1, "name": "Pay", "owner": "ops (east)"}]}})J");
+    QDir().mkpath(home.path() + QStringLiteral("/settings"));
+    // The program in a folder of its own, with its report data folder and definition there.
+    const QString program = home.path() + QStringLiteral("/program/catalogix-batch");
+    QDir().mkpath(home.path() + QStringLiteral("/program/ReportData"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CATALOGIX_BATCH), program));
+    // With the catalogue module beside it, as installed.
+    QDir().mkpath(home.path() + QStringLiteral("/program/Binn"));
+    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(CATALOGIX_BATCH)).path() +
+                                QStringLiteral("/Binn/sqldmo.so"),
+                            home.path() + QStringLiteral("/program/Binn/sqldmo.so")));
+    home.writeFile(QStringLiteral("program/Reports.xml"),
+                   "<reports><report name=\"DB Main\"/></reports>\n");
+    const auto run = [&](const QStringList& arguments, const QByteArray& input = {}) {
+        QProcess batch;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CATALOGIX_USER_SERVERS_DIR"), servers);
+        environment.insert(QStringLiteral("CATALOGIX_SETTINGS_DIR"),
+                           home.path() + QStringLiteral("/settings"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("CATALOGIX_COMPONENT_REGISTRY"),
+                           home.path() + QStringLiteral("/Components.ini"));
+        batch.setProcessEnvironment(environment);
+        batch.start(program, arguments);
+        batch.write(input);
+        batch.closeWriteChannel();
+        EXPECT_TRUE(batch.waitForFinished(60000));
+        struct Result {
+            QProcess::ExitStatus status;
+            int code;
+            QString out;
+            QString err;
+        };
+        return Result{batch.exitStatus(), batch.exitCode(),
+                      QString::fromUtf8(batch.readAllStandardOutput()),
+                      QString::fromUtf8(batch.readAllStandardError())};
+    };
+    const QStringList login{"--server", snapshot, "--database", "Pay", "--login", "sa"};
+    for (const QStringList& extra :
+         {QStringList{"-reverse"}, QStringList{"-platform", "xcb"}, QStringList{"-style=fusion"}}) {
+        const auto result = run(login + QStringList{"--password", "an chor"} + extra);
+        EXPECT_EQ(result.status, QProcess::NormalExit) << extra.join(u' ').toStdString();
+        EXPECT_EQ(result.code, 2) << extra.join(u' ').toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("Unknown argument: ") + extra.front()))
+            << result.err.toStdString();
+    }
+    const auto result = run(login + QStringList{"--password-file", "-"}, "an chor\n");
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QLatin1String("Documented Pay (ops (east))")))
+        << result.out.toStdString();
+    EXPECT_TRUE(result.err.contains(
+        QStringLiteral("catalogix-batch: Catalogue snapshot '%1broken.json': $: malformed JSON")
+            .arg(servers)))
+        << result.err.toStdString();
+    const auto wrong = run(login + QStringList{"--password-file", "-"}, "anchor\n");
+    EXPECT_EQ(wrong.code, 2);
+    const auto help = run({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains(QLatin1String("--password-file FILE")));
 }
 
 class BatchRun : public WizardTest {
@@ -117,6 +250,81 @@ TEST_F(BatchRun, FailuresEndWithNonZeroStatus) {
     };
     for (const auto& c : cases)
         EXPECT_NE(RunBatch(c.options), 0) << c.name;
+}
+
+// Wraps every text of a snapshot (but the format's own words, the logins and the texts that
+// defaults stand for) in line breaks, or in the spaces a record writes for them. The same text
+// is wrapped the same way wherever it is, so that names still refer to each other.
+QJsonValue wrapTexts(const QJsonValue& value, bool breaks) {
+    static const char* const kBreaks[][2] = {{"\r\n", "\n"}, {"\r", "\r\n"}, {"\n", "\r"}};
+    if (value.isString()) {
+        const QString text = value.toString();
+        if (text == QLatin1String("dbo") || text == QLatin1String("PRIMARY"))
+            return text;
+        const auto* pair = kBreaks[text.size() % 3];
+        return breaks ? QLatin1String(pair[0]) + text + QLatin1String(pair[1]) + text
+                      : QStringLiteral(" ") + text + QStringLiteral(" ") + text;
+    }
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue item : value.toArray())
+            array.append(wrapTexts(item, breaks));
+        return array;
+    }
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        // Without its fault markers, so that every section is written.
+        for (const char* marker : {"unreadable", "textUnreadable", "lookupFails"})
+            object.remove(QLatin1String(marker));
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it.key() != QLatin1String("format") && it.key() != QLatin1String("logins"))
+                it.value() = wrapTexts(it.value(), breaks);
+        }
+        return object;
+    }
+    return value;
+}
+
+// A record is one line whatever its values hold: line breaks (CR LF, CR, LF) in any text of the
+// catalogue are written as spaces, in every file, so a snapshot whose texts hold them documents
+// exactly as the same snapshot with spaces in their place.
+TEST_F(BatchRun, LineBreaksInValuesAreWrittenAsSpaces) {
+    for (const char* key :
+         {"Options\\Tables\\Fields", "Options\\Tables\\Indexes", "Options\\Views\\Fields"})
+        WriteSetting(QLatin1String(key), QStringLiteral("Properties"), QStringLiteral("1"));
+    const QJsonObject original =
+        QJsonDocument::fromJson(
+            readFile(
+                QStringLiteral(TEST_FIXTURES "../../platform/catalogue/fixtures/edge-cases.json")))
+            .object();
+    ASSERT_FALSE(original.isEmpty());
+    testing_support::TempFolder folder;
+    std::vector<QByteArray> runs[2];
+    for (const bool breaks : {false, true}) {
+        const QString path =
+            folder.writeFile(breaks ? QStringLiteral("breaks.json") : QStringLiteral("spaces.json"),
+                             QJsonDocument(wrapTexts(original, breaks).toObject()).toJson());
+        const QString database =
+            wrapTexts(original, breaks)
+                .toObject()[QLatin1String("server")][QLatin1String("databases")][0]
+                .toObject()[QLatin1String("name")]
+                .toString();
+        RunBatch({path, false, QStringLiteral("sa"), QStringLiteral("Tr0ub4dor&3"), database, {}});
+        runs[breaks ? 1 : 0] = reportFilesNow();
+        QDir(sandbox.reportDataFolder()).removeRecursively();
+        QDir().mkpath(sandbox.reportDataFolder());
+    }
+    ASSERT_EQ(runs[0].size(), 62u);
+    for (std::size_t i = 0; i < runs[0].size(); ++i) {
+        EXPECT_EQ(runs[1][i], runs[0][i]) << i;
+        EXPECT_EQ(runs[1][i].count("\r\n"), runs[1][i].count('\n')) << i;
+    }
+    // Every file but those of the unused full-text, output and fixed-permission parts holds
+    // records.
+    int withRecords = 0;
+    for (const QByteArray& file : runs[1])
+        withRecords += file.count("\r\n") > 1 ? 1 : 0;
+    EXPECT_GE(withRecords, 55);
 }
 
 // The headless run writes exactly what the wizard writes for the same choices.

@@ -238,6 +238,78 @@ TEST_F(LoginPage, NextBuildsTheTreesAndTheButtonsFollowThePages) {
               1);
 }
 
+// Each entry stays tied to its database, whatever "(" its name and owner hold: two databases
+// whose entries read alike open as themselves, and the saved one is preselected.
+TEST_F(LoginPage, EntriesStayTiedToTheirDatabases) {
+    testing_support::TempFolder folder;
+    const QString path =
+        folder.writeFile(QStringLiteral("quay.json"),
+                         R"J({"format": "catalogix-catalogue-snapshot", "version": 1,
+            "server": {"name": "QUAY", "versionMajor": 8, "databases": [
+              {"id": 1, "name": "Pay", "owner": "ops (east)"},
+              {"id": 2, "name": "Pay (ops", "owner": "east)"},
+              {"id": 3, "name": "Ledger", "owner": "acct (old"}]}})J");
+    login(path);
+    ASSERT_EQ(databaseEntries(),
+              (QStringList{"Pay (ops (east))", "Pay (ops (east))", "Ledger (acct (old)"}));
+    for (int index : {0, 1, 2}) {
+        child<QComboBox>("cmbDB")->setCurrentIndex(index);
+        wizard->cmbDB_Click();
+        ASSERT_TRUE(wizard->OpenSelectedDatabase()) << index;
+        EXPECT_EQ(wizard->CurrentDatabase->id(), index + 1);
+        EXPECT_NE(wizard->CurrentDatabase2, nullptr);
+    }
+    EXPECT_EQ(ReadSetting(QStringLiteral("Defaults"), QStringLiteral("Owner"), {}),
+              QStringLiteral("acct (old"));
+    WriteSetting(QStringLiteral("Defaults"), QStringLiteral("Database"),
+                 QStringLiteral("Pay (ops"));
+    WriteSetting(QStringLiteral("Defaults"), QStringLiteral("Owner"), QStringLiteral("east)"));
+    login(path);
+    EXPECT_EQ(child<QComboBox>("cmbDB")->currentIndex(), 1);
+    EXPECT_TRUE(child<QPushButton>("btnNext")->isEnabled());
+}
+
+// A server that cannot be found because its file failed to load: the message says why. A
+// file is meant for a server by its name or by the server it names; failing that, every
+// broken file is shown.
+TEST_F(LoginPage, CannotFindServerNamesTheFilesThatFailedToLoad) {
+    const QString servers = sandbox.programFolder() + QStringLiteral("/Servers/");
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(servers + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write("Wharf.json", "{ broken");
+    write("other.json", R"({"format": "catalogix-catalogue-snapshot", "version": 1,
+                            "server": {"name": "PIER9", "versionMajor": 8, "bogus": 1}})");
+    wizard = std::make_unique<frmOptions>();
+    const QString notFound = QStringLiteral("Cannot find server.\r\n\r\nPlease ensure server is "
+                                            "running.\r\n\r\nThese server files could not be "
+                                            "loaded:\r\nCatalogue snapshot '%1");
+    const QString wharf = notFound.arg(servers) +
+                          QStringLiteral("Wharf.json': $: malformed JSON at line 1, column 4: "
+                                         "unterminated object");
+    const QString pier = notFound.arg(servers) +
+                         QStringLiteral("other.json': $.server.bogus: unknown key (not a key of "
+                                        "Server)");
+    const struct {
+        const char* server;
+        QStringList messages;
+    } cases[] = {
+        {"WHARF", {wharf}},
+        {"pier9", {pier}},
+        {"NOWHERE",
+         {wharf + QStringLiteral("\r\nCatalogue snapshot '%1other.json': $.server.bogus: unknown "
+                                 "key (not a key of Server)")
+                      .arg(servers)}},
+    };
+    for (const auto& c : cases) {
+        sandbox.messages().clear();
+        login(QLatin1String(c.server));
+        EXPECT_EQ(messageTexts(), c.messages) << c.server;
+    }
+}
+
 // Picking another server from the list drops the connection and the database choice.
 TEST_F(LoginPage, PickingAnotherServerDropsTheConnection) {
     wizard->FillServerList();

@@ -1,6 +1,7 @@
 #include "WizardFixture.h"
 #include "app/mod_Functions.h"
 #include "options/HierarchySelector.h"
+#include "platform/Settings.h"
 #include "platform/SystemInfo.h"
 
 #include <QCheckBox>
@@ -52,6 +53,24 @@ TEST_F(SavedSettings, FirstStartDefaults) {
     EXPECT_EQ(tree("selTables").TickState(QStringLiteral("IndexNothing")), 1);
     EXPECT_EQ(tree("selViews").TickState(QStringLiteral("FieldNothing")), 1);
     EXPECT_EQ(tree("selFunctions").TickState(QStringLiteral("UDFOutputs")), 1);
+}
+
+// A settings store that can be neither read nor saved: the wizard says each once, as a
+// warning, and goes on with the defaults.
+TEST_F(SavedSettings, StoreProblemsAreSaidOnce) {
+    const QString path = platform::settings::filePath();
+    ASSERT_TRUE(QDir().mkpath(path));
+    wizard->InitWizard();
+    login(QStringLiteral("DOCKSIDE"));
+    chooseDatabase(QStringLiteral("Stock (old) (dbo)"));
+    next();
+    next();
+    EXPECT_EQ(messageTexts(),
+              (QStringList{
+                  QStringLiteral("The settings could not be read from %1 (not a file).").arg(path),
+                  QStringLiteral("The settings could not be saved to %1.").arg(path)}));
+    for (const auto& message : sandbox.messages().messages())
+        EXPECT_EQ(message.icon, platform::mb::kExclamation);
 }
 
 // "Save settings" stores the login (the password one code lower in every character) and the

@@ -1,12 +1,14 @@
 #include "platform/Settings.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +58,71 @@ TEST_F(SettingsStore, SeesChangesMadeByAnotherWriter) {
     file.write("[Version]\nRunning=-1\n");
     file.close();
     EXPECT_EQ(read(QStringLiteral("Version"), QStringLiteral("Running"), {}), QStringLiteral("-1"));
+}
+
+// Folders made for the settings are their owner's only; folders that were there stay as they were.
+TEST_F(SettingsStore, CreatesFoldersForItsOwnerOnly) {
+    using namespace platform::settings;
+    const QString top = sandbox.settingsFolder() + QStringLiteral("/made");
+    ASSERT_EQ(::chmod(QFile::encodeName(sandbox.settingsFolder()).constData(), 0755), 0);
+    setFolderOverride(top + QStringLiteral("/config/deep"));
+    write(QStringLiteral("Defaults"), QStringLiteral("Server"), QStringLiteral("ATLAS"));
+    for (const QString& folder :
+         {top, top + QStringLiteral("/config"), top + QStringLiteral("/config/deep")}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0) << folder.toStdString();
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder.toStdString();
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(sandbox.settingsFolder()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    EXPECT_EQ(read(QStringLiteral("Defaults"), QStringLiteral("Server"), {}),
+              QStringLiteral("ATLAS"));
+    EXPECT_TRUE(takeProblems().isEmpty());
+}
+
+// A store that cannot be read or saved says so, once per problem, and never claims to hold
+// what it could not save. (A file in a folder's place stops even the superuser.)
+TEST_F(SettingsStore, SaysWhatCannotBeReadOrSaved) {
+    using namespace platform::settings;
+    EXPECT_TRUE(takeProblems().isEmpty());
+    // The settings file's name taken by a folder: nothing to read, nothing can be saved.
+    ASSERT_TRUE(QDir().mkpath(filePath()));
+    EXPECT_EQ(read(QStringLiteral("Defaults"), QStringLiteral("Login"), QStringLiteral("sa")),
+              QStringLiteral("sa"));
+    EXPECT_EQ(read(QStringLiteral("Defaults"), QStringLiteral("Auto"), QStringLiteral("0")),
+              QStringLiteral("0"));
+    EXPECT_EQ(takeProblems(),
+              QStringList{QStringLiteral("The settings could not be read from %1 (not a file).")
+                              .arg(filePath())});
+    write(QStringLiteral("Defaults"), QStringLiteral("Login"), QStringLiteral("clerk"));
+    write(QStringLiteral("Defaults"), QStringLiteral("Auto"), QStringLiteral("1"));
+    EXPECT_EQ(
+        takeProblems(),
+        QStringList{QStringLiteral("The settings could not be saved to %1.").arg(filePath())});
+    EXPECT_EQ(read(QStringLiteral("Defaults"), QStringLiteral("Login"), QStringLiteral("sa")),
+              QStringLiteral("sa"));
+
+    // The settings folder below a file: nothing can be saved.
+    const QString blocked = sandbox.settingsFolder() + QStringLiteral("/file");
+    QFile(blocked).open(QIODevice::WriteOnly);
+    setFolderOverride(blocked + QStringLiteral("/below"));
+    write(QStringLiteral("Defaults"), QStringLiteral("Login"), QStringLiteral("clerk"));
+    EXPECT_EQ(
+        takeProblems(),
+        QStringList{QStringLiteral("The settings could not be saved to %1.").arg(filePath())});
+    EXPECT_EQ(read(QStringLiteral("Defaults"), QStringLiteral("Login"), QStringLiteral("sa")),
+              QStringLiteral("sa"));
+
+    if (::geteuid() != 0) {
+        // A file its owner may not read.
+        setFolderOverride(sandbox.settingsFolder());
+        ASSERT_TRUE(QDir(filePath()).removeRecursively());
+        write(QStringLiteral("Defaults"), QStringLiteral("Login"), QStringLiteral("clerk"));
+        ASSERT_EQ(::chmod(QFile::encodeName(filePath()).constData(), 0), 0);
+        read(QStringLiteral("Defaults"), QStringLiteral("Login"), {});
+        EXPECT_EQ(takeProblems().size(), 1);
+    }
 }
 
 TEST_F(SettingsStore, RemovesKeysAndWholeSections) {

@@ -4,6 +4,9 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace catalogue;
 using catalogue_testing::CatalogueTest;
 using catalogue_testing::raises;
@@ -130,6 +133,60 @@ TEST_F(CatalogueTest, ConnectByPathLoadsTheFile) {
         [&] { server->connect(bad, {}, {}); }, err::kBadSnapshot,
         QStringLiteral("Catalogue snapshot '%1': $.format: not a catalogue snapshot").arg(bad)));
     EXPECT_FALSE(server->isConnected());
+}
+
+// Only regular files are read, after links are followed, and looking never waits: a link to a
+// FIFO (which would block an open until a writer comes) is a load error; a plain FIFO, a folder,
+// a link to one and a dangling link are no snapshot files at all.
+TEST_F(CatalogueTest, OnlyRegularFilesAreReadAndNothingWaits) {
+    const QString folder = userFolder.path() + QLatin1Char('/');
+    const auto at = [&](const char* name) {
+        return QFile::encodeName(folder + QLatin1String(name));
+    };
+    userFolder.writeFile(QStringLiteral("real.json"), serverSnapshot("REAL"));
+    ASSERT_EQ(::mkfifo(at("fifo.json").constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(at("fifo").constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("dir.json")));
+    ASSERT_EQ(::symlink(at("fifo").constData(), at("a-fifo-link.json").constData()), 0);
+    ASSERT_EQ(::symlink(at("dir.json").constData(), at("b-dir-link.json").constData()), 0);
+    ASSERT_EQ(::symlink(at("none").constData(), at("c-dangling.json").constData()), 0);
+    ASSERT_EQ(::symlink(at("real.json").constData(), at("d-real-link.json").constData()), 0);
+
+    auto app = createApplication();
+    // The link to real.json is that file again, loaded once.
+    EXPECT_EQ(listing(*app), QStringList{"REAL"});
+    QStringList problems;
+    for (const platform::RuntimeError& error : app->loadErrors())
+        problems << error.description();
+    EXPECT_EQ(problems,
+              (QStringList{QStringLiteral("Catalogue snapshot '%1a-fifo-link.json': $: cannot be "
+                                          "read (not a regular file)")
+                               .arg(folder)}));
+    EXPECT_TRUE(raises([&] { app->loadSnapshotFile(folder + QStringLiteral("fifo.json")); },
+                       err::kBadSnapshot,
+                       QStringLiteral("Catalogue snapshot '%1fifo.json': $: cannot be read (not a "
+                                      "regular file)")
+                           .arg(folder)));
+}
+
+// The load errors that may explain a missing server: those of its file, by the file's name or
+// the server and listed names the file holds, else all of them.
+TEST_F(CatalogueTest, LoadErrorsAreTiedToTheirServers) {
+    userFolder.writeFile(QStringLiteral("Quay.json"), "[");
+    userFolder.writeFile(QStringLiteral("b.json"),
+                         serverSnapshot("BERTH", R"("visibleServers": ["DOCK"], "x": 1, )"));
+    auto app = createApplication();
+    ASSERT_EQ(app->loadErrors().size(), 2u);
+    const auto files = [&](const QString& server) {
+        QStringList names;
+        for (const platform::RuntimeError& error : app->loadErrorsFor(server))
+            names << error.description().section(QLatin1Char('\''), 1, 1).section(u'/', -1);
+        return names;
+    };
+    EXPECT_EQ(files(QStringLiteral("quay")), QStringList{"Quay.json"});
+    EXPECT_EQ(files(QStringLiteral("Berth")), QStringList{"b.json"});
+    EXPECT_EQ(files(QStringLiteral("DOCK")), QStringList{"b.json"});
+    EXPECT_EQ(files(QStringLiteral("ELSEWHERE")), (QStringList{"Quay.json", "b.json"}));
 }
 
 // A server object keeps its snapshot alive after the application object is gone.

@@ -3,6 +3,7 @@
 
 #include "CatalogueTestSupport.h"
 
+#include <cstring>
 #include <random>
 
 using namespace catalogue;
@@ -345,6 +346,97 @@ TEST_F(CatalogueTest, AcceptsWhatTheFormatAllows) {
     EXPECT_EQ(db.tables().item(1).owner(), QStringLiteral("dbo"));
     EXPECT_EQ(db.transactionLog().logFiles().count(), 0);
     EXPECT_EQ(app->listAvailableServers().item(1), QStringLiteral("HARBOR"));
+}
+
+// A comment key's value of any kind is skipped whole, first, in the middle or last of an
+// object, at the top level and nested; the keys around it still count. (Under the sanitizer
+// build a value skipped short reads past the end of the text.)
+TEST_F(CatalogueTest, CommentValuesOfEveryKindAreSkipped) {
+    const char* const values[] = {"0",
+                                  "7",
+                                  "12",
+                                  "-1",
+                                  "-0",
+                                  "123456789012345678901234",
+                                  "1.5",
+                                  "-0.25",
+                                  "1e3",
+                                  "2E+10",
+                                  "-3.5e-7",
+                                  "1e-400",
+                                  "\"\"",
+                                  "\"text\"",
+                                  "\"a\\\"b\\\\\"",
+                                  "\"\\u00e9 \xc3\xa9\"",
+                                  "[]",
+                                  "[1, 22, -333]",
+                                  "[\"]\", {\"a\": [12]}]",
+                                  "{}",
+                                  "{\"_n\": 42, \"x\": {\"y\": -1.5}}",
+                                  "true",
+                                  "false",
+                                  "null"};
+    // Where the comment goes: {R...} at the top level, {D...} in the database, {C...} in a column.
+    const QByteArray base =
+        R"({{R1}"format": "catalogix-catalogue-snapshot",{R2} "version": 1, "server": )"
+        R"({"name": "HARBOR", "versionMajor": 8, "databases": [)"
+        R"({{D1}"id": 5, "name": "Stock",{D2} "owner": "sa", "tables": [{"id": 1, "name": "T", )"
+        R"("columns": [{{C1}"id": 1,{C2} "name": "c", "datatype": "int", "length": 4{C3}}]}],)"
+        R"( "sizeMb": 3{D3}}]}{R3}})";
+    const char* const places[] = {"R1", "R2", "R3", "D1", "D2", "D3", "C1", "C2", "C3"};
+    auto app = createApplication();
+    for (const char* value : values) {
+        for (const char* place : places) {
+            QByteArray bytes = base;
+            for (const char* other : places) {
+                QByteArray text;
+                if (std::strcmp(other, place) == 0)
+                    text = other[1] == '1'   ? "\"_c\": " + QByteArray(value) + ", "
+                           : other[1] == '2' ? " \"_c\": " + QByteArray(value) + ","
+                                             : ", \"_c\": " + QByteArray(value);
+                bytes.replace("{" + QByteArray(other) + "}", text);
+            }
+            // Exactly as long as the text: nothing after it to stop a reader that runs on.
+            const QByteArray exact(bytes.constData(), bytes.size());
+            try {
+                app->loadSnapshotData(exact, QStringLiteral("c.json"));
+            } catch (const platform::RuntimeError& error) {
+                ADD_FAILURE() << value << " at " << place << ": "
+                              << error.description().toStdString();
+                continue;
+            }
+            auto server = app->createServer();
+            server->setIntegratedSecurity(true);
+            server->connect(QStringLiteral("HARBOR"));
+            const Database& db = server->databases().item(1);
+            EXPECT_EQ(db.sizeMb(), 3) << value << " at " << place;
+            EXPECT_EQ(db.owner(), QStringLiteral("sa")) << value << " at " << place;
+            EXPECT_EQ(db.tables().item(1).columns().item(1).length(), 4)
+                << value << " at " << place;
+            app = createApplication();
+        }
+    }
+}
+
+// A number too small for a double is a valid number, and reads as 0; one too large is not.
+TEST_F(CatalogueTest, NumbersTooSmallReadAsZero) {
+    auto app = createApplication();
+    app->loadSnapshotData(
+        withDatabase(R"("dataSpaceUsageKb": 1e-400, "indexSpaceUsageKb": -2.5E-999,
+                                          "sizeMb": 0.0000001e-400, "compatibilityLevel": 10e-2000)"),
+        QStringLiteral("small.json"));
+    auto server = app->createServer();
+    server->connect(QStringLiteral("HARBOR"), QStringLiteral("sa"), QStringLiteral("sa"));
+    const Database& db = server->databases().item(1);
+    EXPECT_EQ(db.dataSpaceUsageKb(), 0.0f);
+    EXPECT_EQ(db.indexSpaceUsageKb(), 0.0f);
+    EXPECT_EQ(db.sizeMb(), 0);
+    EXPECT_EQ(db.compatibilityLevel(), 0);
+    for (const char* large : {"1e309", "-0.1e310", "1000000e303"})
+        EXPECT_THROW(app->loadSnapshotData(withDatabase("\"sizeMb\": " + QByteArray(large)),
+                                           QStringLiteral("large.json")),
+                     platform::RuntimeError)
+            << large;
 }
 
 // A refused file leaves what was loaded before as it was.
