@@ -43,8 +43,8 @@ double peakMegabytes() {
 // the same fonts as the report's pages hold on average, written by QPdfWriter without layout.
 double pdfFloor(const Document& document, const QString& path) {
     std::size_t runs = 0, characters = 0;
-    for (const Page& page : document.pages)
-        for (const PageItem& item : page.items)
+    for (int number = 1; number <= document.pageCount(); ++number)
+        for (const PageItem& item : document.page(number).items)
             if (item.kind == ItemKind::Text) {
                 ++runs;
                 characters += static_cast<std::size_t>(item.text.size());

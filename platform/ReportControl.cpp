@@ -64,13 +64,13 @@ void ReportControl::startLayout() {
                                 ? dsn
                                 : QFileInfo(m_definition->path).absoluteDir().filePath(dsn);
     // A report that reads no files needs no data source.
-    m_data = std::make_unique<report::ReportData>(
+    m_data = std::make_shared<const report::ReportData>(
         *m_definition, m_definition->files.empty()
                            ? report::DataSourceSettings{}
                            : report::readDataSource(dsnPath, programFolder()));
     report::LayoutOptions options;
     options.parameters = m_parameters;
-    m_layout = std::make_unique<report::Layout>(*m_definition, *m_data, options);
+    m_layout = std::make_unique<report::Layout>(m_definition, m_data, options);
 }
 
 void ReportControl::render(PreviewControl& target) {

@@ -69,8 +69,9 @@ private:
     void startLayout();
     void continueLayout(quint64 generation);
 
-    std::unique_ptr<report::ReportDefinition> m_definition;
-    std::unique_ptr<report::ReportData> m_data;
+    // Shared with the documents laid out from them, which outlive a new load or render.
+    std::shared_ptr<const report::ReportDefinition> m_definition;
+    std::shared_ptr<const report::ReportData> m_data;
     std::unique_ptr<report::Layout> m_layout;
     std::vector<std::pair<QString, QString>> m_parameters;
     QPointer<PreviewControl> m_target;

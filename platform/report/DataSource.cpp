@@ -56,7 +56,8 @@ DataSourceSettings readDataSource(const QString& path, const QString& programFol
 
 ReportData::ReportData(const ReportDefinition& definition, DataSourceSettings settings)
     : m_definition(definition), m_settings(std::move(settings)), m_records(definition.files.size()),
-      m_read(definition.files.size(), false), m_notes(definition.files.size()) {}
+      m_read(definition.files.size(), false), m_notes(definition.files.size()),
+      m_texts(definition.files.size()) {}
 
 const std::vector<QStringList>& ReportData::records(int file) const {
     const auto index = static_cast<std::size_t>(file);
@@ -116,7 +117,13 @@ void ReportData::read(int fileNumber) const {
     QStringDecoder decoder = set == QLatin1String("system") || set == QLatin1String("ansi")
                                  ? QStringDecoder(QStringConverter::System)
                                  : QStringDecoder(m_settings.characterSet.toLatin1().constData());
-    const QString text = decoder.decode(bytes);
+    // The values point into the file's decoded text, kept here: one block of memory per file
+    // rather than one per value (a large report has millions of values).
+    m_texts[index] = decoder.decode(bytes);
+    const QString& text = m_texts[index];
+    const auto value = [](QStringView view) {
+        return view.isEmpty() ? QString() : QString::fromRawData(view.data(), view.size());
+    };
 
     // The lines, without their CR LF; the empty text after the last line end is no line.
     QList<QStringView> lines = QStringView(text).split(u'\n');
@@ -191,7 +198,7 @@ void ReportData::read(int fileNumber) const {
                 fileValues += joined;
                 v += surplus;
             } else {
-                fileValues += values[v].toString();
+                fileValues += value(values[v]);
             }
         }
         QStringList record;

@@ -38,6 +38,9 @@ DataSourceSettings readDataSource(const QString& path, const QString& programFol
 // the file's free-text field (the declared freeText, else the last field), joined back with
 // the separator: the surplus comes from separators inside a definition text. One with fewer
 // fields leaves the missing ones empty. Both are counted in notes(), which the report shows.
+//
+// The values share the memory of their file's text: a document laid out from them must not
+// outlive the ReportData (Layout's shared-pointer constructor keeps it alive).
 class ReportData {
 public:
     ReportData(const ReportDefinition& definition, DataSourceSettings settings);
@@ -62,6 +65,7 @@ private:
     mutable std::vector<std::vector<QStringList>> m_records;
     mutable std::vector<bool> m_read;
     mutable std::vector<QString> m_notes;
+    mutable std::vector<QString> m_texts; // each file's text; the values point into it
     mutable QHash<QString, QHash<QString, std::vector<int>>> m_indexes;
 };
 

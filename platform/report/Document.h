@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform::report {
@@ -172,6 +173,15 @@ struct Block {
     int firstPage = 0, lastPage = 0;  // pages (1-based) it lies on once laid out
 };
 
+// Pages that are laid out again when asked for: the layout keeps where each page begins rather
+// than every page's items, so a report of tens of thousands of pages stays small in memory.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    virtual int pageCount() const = 0;
+    virtual Page page(int number) = 0;
+};
+
 class Document {
 public:
     QString reportName;
@@ -185,13 +195,18 @@ public:
 
     std::vector<Block> blocks;
     std::vector<Anchor> anchors;
+    // The pages: from `source` when there is one (a laid-out report), else held here.
     std::vector<Page> pages;
+    std::shared_ptr<PageSource> source;
     bool complete = false; // every page is laid out
 
     const TextStyle& style(Style s) const { return styles[static_cast<std::size_t>(s)]; }
-    int pageCount() const { return static_cast<int>(pages.size()); }
+    int pageCount() const { return source ? source->pageCount() : static_cast<int>(pages.size()); }
     // The page numbered `number` (1-based); the caller keeps it within 1 and pageCount().
-    const Page& page(int number) const { return pages[static_cast<std::size_t>(number - 1)]; }
+    // A laid-out page is laid out again from where it begins unless it is one of the few kept.
+    Page page(int number) const {
+        return source ? source->page(number) : pages[static_cast<std::size_t>(number - 1)];
+    }
 };
 
 // The text a page item shows on page `number` (1-based): its own text, or its field filled in.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 
 namespace platform::report {
@@ -86,6 +87,9 @@ private:
 // at the end of its line, so the lines put together give the text back unchanged; a word wider
 // than the line is broken between characters. Line feeds break lines (and are dropped).
 QStringList wrap(const QString& text, float width, Measure& measure) {
+    // Most values fit on their line: they are kept as they are, sharing the data's text.
+    if (!text.contains(u'\n') && measure.width(text) <= width)
+        return {text};
     QStringList lines;
     const qsizetype n = text.size();
     qsizetype start = 0;
@@ -140,11 +144,12 @@ using Scope = std::vector<std::pair<int, const QStringList*>>;
 
 } // namespace
 
-struct Layout::Private {
+struct Layout::Private : PageSource {
     const ReportDefinition& definition;
     const ReportData& data;
     LayoutOptions options;
-    std::shared_ptr<Document> document = std::make_shared<Document>();
+    // Not owned: the document owns this layout as its page source; Layout holds both.
+    Document* document = nullptr;
     std::vector<std::unique_ptr<Measure>> measures;
 
     // Page geometry (mm).
@@ -156,8 +161,24 @@ struct Layout::Private {
     int rowLine = 0;       // lines of the current table row already placed (a split row)
     bool started = false;  // the current block has placed something
     QStringList codeLines; // the current preformatted block, wrapped
-    Page* page = nullptr;
+    Page* sheet = nullptr; // the page being laid out
     int pageNumber = 0;
+
+    // Kept alive for the document when the layout was given them to share.
+    std::shared_ptr<const ReportDefinition> ownedDefinition;
+    std::shared_ptr<const ReportData> ownedData;
+
+    // Where each page laid out so far begins, to lay it out again; the last pages laid out.
+    struct Checkpoint {
+        std::size_t block = 0, unit = 0;
+        int rowLine = 0;
+        bool started = false;
+        int chapter = -1;
+        QString chapterTitle;
+    };
+    std::vector<Checkpoint> checkpoints;
+    std::deque<std::pair<int, Page>> kept;
+    static constexpr std::size_t kKeptPages = 8;
     float y = 0;
     bool fresh = true; // nothing placed on the page yet
     int chapter = -1;
@@ -458,8 +479,8 @@ struct Layout::Private {
         item.w = w;
         item.h = lineHeight(style);
         item.text = t;
-        page->items.push_back(std::move(item));
-        return page->items.back();
+        sheet->items.push_back(std::move(item));
+        return sheet->items.back();
     }
     void line(Role role, float x, float yAt, float w, const QColor& color, float width,
               int blockIndex, bool dotted = false) {
@@ -473,7 +494,7 @@ struct Layout::Private {
         item.color = color;
         item.width = width;
         item.dotted = dotted;
-        page->items.push_back(std::move(item));
+        sheet->items.push_back(std::move(item));
     }
     void box(float x, float yTop, float w, float h, const QColor& color, int blockIndex) {
         PageItem item;
@@ -485,7 +506,7 @@ struct Layout::Private {
         item.w = w;
         item.h = h;
         item.color = color;
-        page->items.push_back(std::move(item));
+        sheet->items.push_back(std::move(item));
     }
     // Lines of wrapped text, left or right aligned within [x, x + w].
     void lines(Style style, Role role, float x, float yTop, float w, const QStringList& wrapped,
@@ -507,22 +528,19 @@ struct Layout::Private {
     float space() const { return bodyBottom - y; }
     float bodyHeight() const { return bodyBottom - bodyTop; }
     void touch(Block& b) {
-        if (b.firstPage == 0)
+        if (b.firstPage == 0 || pageNumber < b.firstPage)
             b.firstPage = pageNumber;
-        b.lastPage = pageNumber;
+        b.lastPage = std::max(b.lastPage, pageNumber);
     }
 
     void startPage(bool running) {
-        document->pages.emplace_back();
-        page = &document->pages.back();
-        pageNumber = document->pageCount();
-        page->runningMatter = running;
-        page->chapter = chapter;
+        sheet->runningMatter = running;
+        sheet->chapter = chapter;
         y = running ? bodyTop : top;
         fresh = true;
     }
     void finishPage() {
-        if (!page->runningMatter)
+        if (!sheet->runningMatter)
             return;
         const float width = right - left;
         const Scope scope =
@@ -742,12 +760,12 @@ struct Layout::Private {
 
     std::vector<int> contentsEntries;
     bool placeContents(Block& b) {
-        if (unit == 0 && !started) {
-            contentsEntries.clear();
+        if (contentsEntries.empty())
             for (std::size_t a = 0; a < document->anchors.size(); ++a)
                 if (document->anchors[a].level <= b.contentsDepth)
                     contentsEntries.push_back(static_cast<int>(a));
-            chapterTitle = b.title;
+        chapterTitle = b.title;
+        if (unit == 0 && !started) {
             touch(b);
             const QStringList t = wrap(b.title, right - left, measure(Style::Chapter));
             lines(Style::Chapter, Role::Heading, left, y, right - left, t, currentIndex());
@@ -796,7 +814,7 @@ struct Layout::Private {
         if (b.level == 1) {
             chapter = b.anchor;
             chapterTitle = b.title;
-            page->chapter = b.anchor;
+            sheet->chapter = b.anchor;
         }
         const Style s = headingStyle(b.level);
         const float before = fresh ? 0.0f : b.level == 2 ? 5.0f : b.level == 3 ? 2.5f : 1.5f;
@@ -972,7 +990,7 @@ struct Layout::Private {
         Measure& m = measure(Style::Mono);
         const float pad = 1.2f;
         if (unit == 0 && !started)
-            codeLines = wrap(b.text, right - left - 2 * pad, m);
+            codeLines = wrapBlock(b);
         const float lh = m.lineHeight();
         if (started && fresh)
             continued(b);
@@ -997,7 +1015,7 @@ struct Layout::Private {
     bool placeParagraph(Block& b) {
         Measure& m = measure(Style::Body);
         if (unit == 0 && !started)
-            codeLines = wrap(b.text, right - left, m);
+            codeLines = wrapBlock(b);
         started = true;
         while (unit < static_cast<std::size_t>(codeLines.size())) {
             if (y + m.lineHeight() > bodyBottom)
@@ -1013,22 +1031,27 @@ struct Layout::Private {
         return true;
     }
 
-    bool nextPage() {
-        Document& doc = *document;
-        if (doc.complete)
-            return false;
-        if (block >= doc.blocks.size()) {
-            doc.complete = true;
-            if (!doc.pages.empty())
-                return false;
+    // The lines of a preformatted block or paragraph.
+    QStringList wrapBlock(const Block& b) {
+        if (b.kind == BlockKind::Preformatted)
+            return wrap(b.text, right - left - 2 * 1.2f, measure(Style::Mono));
+        return wrap(b.text, right - left, measure(Style::Body));
+    }
+
+    // Lays out the page numbered `number` into `target`, from where the layout stands.
+    void layOutPage(Page& target, int number) {
+        const auto& blocks = document->blocks;
+        sheet = &target;
+        pageNumber = number;
+        if (block >= blocks.size()) {
             startPage(false); // nothing to show: one blank page
-            return true;
+            return;
         }
-        startPage(doc.blocks[block].kind != BlockKind::TitlePage);
+        startPage(blocks[block].kind != BlockKind::TitlePage);
         const std::size_t startBlock = block, startUnit = unit;
         const int startLine = rowLine;
-        while (block < doc.blocks.size()) {
-            const BlockKind kind = doc.blocks[block].kind;
+        while (block < blocks.size()) {
+            const BlockKind kind = blocks[block].kind;
             if (kind == BlockKind::TitlePage && !fresh)
                 break;
             if (kind == BlockKind::Contents && !fresh)
@@ -1050,16 +1073,76 @@ struct Layout::Private {
             started = false;
         }
         finishPage();
+        sheet = nullptr;
+    }
+
+    void keep(int number, Page laidOut) {
+        kept.emplace_back(number, std::move(laidOut));
+        if (kept.size() > kKeptPages)
+            kept.pop_front();
+    }
+
+    bool nextPage() {
+        Document& doc = *document;
+        if (doc.complete)
+            return false;
+        if (block >= doc.blocks.size() && !checkpoints.empty()) {
+            doc.complete = true;
+            return false;
+        }
+        checkpoints.push_back({block, unit, rowLine, started, chapter, chapterTitle});
+        Page laidOut;
+        layOutPage(laidOut, static_cast<int>(checkpoints.size()));
+        keep(static_cast<int>(checkpoints.size()), std::move(laidOut));
         if (block >= doc.blocks.size())
             doc.complete = true;
         return true;
+    }
+
+    // PageSource
+    int pageCount() const override { return static_cast<int>(checkpoints.size()); }
+    Page page(int number) override {
+        for (const auto& [n, p] : kept)
+            if (n == number)
+                return p;
+        if (number < 1 || number > pageCount())
+            return {};
+        // Lay the page out again from where it begins, leaving the layout where it stands.
+        const Checkpoint& from = checkpoints[static_cast<std::size_t>(number - 1)];
+        const std::size_t savedBlock = block, savedUnit = unit;
+        const int savedLine = rowLine, savedChapter = chapter;
+        const bool savedStarted = started;
+        const QString savedTitle = chapterTitle;
+        const QStringList savedLines = codeLines;
+        block = from.block;
+        unit = from.unit;
+        rowLine = from.rowLine;
+        started = from.started;
+        chapter = from.chapter;
+        chapterTitle = from.chapterTitle;
+        if (block < document->blocks.size() && (unit > 0 || started))
+            codeLines = wrapBlock(document->blocks[block]);
+        Page laidOut;
+        layOutPage(laidOut, number);
+        block = savedBlock;
+        unit = savedUnit;
+        rowLine = savedLine;
+        started = savedStarted;
+        chapter = savedChapter;
+        chapterTitle = savedTitle;
+        codeLines = savedLines;
+        keep(number, laidOut);
+        return laidOut;
     }
 };
 
 Layout::Layout(const ReportDefinition& definition, const ReportData& data,
                const LayoutOptions& options)
-    : d(std::make_unique<Private>(definition, data, options)) {
-    Document& doc = *d->document;
+    : d(std::make_shared<Private>(definition, data, options)),
+      m_document(std::make_shared<Document>()) {
+    d->document = m_document.get();
+    m_document->source = d;
+    Document& doc = *m_document;
     doc.reportName = definition.name;
     doc.title = definition.title;
     doc.pageSize = definition.pageSize;
@@ -1081,10 +1164,17 @@ Layout::Layout(const ReportDefinition& definition, const ReportData& data,
     d->buildStructure();
 }
 
+Layout::Layout(std::shared_ptr<const ReportDefinition> definition,
+               std::shared_ptr<const ReportData> data, const LayoutOptions& options)
+    : Layout(*definition, *data, options) {
+    d->ownedDefinition = std::move(definition);
+    d->ownedData = std::move(data);
+}
+
 Layout::~Layout() = default;
 
 std::shared_ptr<const Document> Layout::document() const {
-    return d->document;
+    return m_document;
 }
 
 bool Layout::nextPage() {
@@ -1094,7 +1184,7 @@ bool Layout::nextPage() {
 void Layout::finish(const std::function<void(int)>& progress) {
     while (d->nextPage())
         if (progress)
-            progress(d->document->pageCount());
+            progress(d->pageCount());
 }
 
 } // namespace platform::report

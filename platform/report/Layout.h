@@ -31,9 +31,13 @@ struct LayoutOptions {
 // a value too wide for its cell wraps at spaces, and a word too wide is broken, never cut off.
 class Layout {
 public:
-    // Raises platform::RuntimeError when the data cannot be read.
+    // Raises platform::RuntimeError when the data cannot be read. The definition and the data
+    // must outlive the document: its pages are laid out again from them when asked for.
     Layout(const ReportDefinition& definition, const ReportData& data,
            const LayoutOptions& options = {});
+    // The same, keeping the definition and the data alive as long as the document lives.
+    Layout(std::shared_ptr<const ReportDefinition> definition,
+           std::shared_ptr<const ReportData> data, const LayoutOptions& options = {});
     ~Layout();
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
@@ -48,7 +52,8 @@ public:
 
 private:
     struct Private;
-    std::unique_ptr<Private> d;
+    std::shared_ptr<Private> d; // shared with the document, which lays pages out again
+    std::shared_ptr<Document> m_document;
 };
 
 } // namespace platform::report

@@ -22,8 +22,8 @@ LaidOut::LaidOut(const QString& folder)
 
 QString bodyText(const Document& document) {
     QString text;
-    for (const Page& page : document.pages)
-        for (const PageItem& item : page.items)
+    for (int number = 1; number <= document.pageCount(); ++number)
+        for (const PageItem& item : document.page(number).items)
             if (item.kind == ItemKind::Text && item.role != Role::RunningHeader &&
                 item.role != Role::RunningFooter && item.role != Role::Continued &&
                 item.role != Role::TableHead)

@@ -203,3 +203,31 @@ TEST(Layout, PageNumbersBeyond32767) {
 }
 
 } // namespace
+
+namespace {
+
+// Pages are not all kept: a page asked for again is laid out again from where it begins, and
+// must come out as it did the first time, whatever page was laid out in between.
+TEST(Layout, APageLaidOutAgainIsTheSame) {
+    const LaidOut& f = fixture();
+    Layout layout(f.definition, *f.data);
+    std::vector<Page> first;
+    while (layout.nextPage())
+        first.push_back(layout.document()->page(layout.document()->pageCount()));
+    const auto document = layout.document();
+    ASSERT_EQ(static_cast<int>(first.size()), document->pageCount());
+    ASSERT_GT(first.size(), 20u);
+    for (int number : {2, static_cast<int>(first.size()), 5, 1, 17, 3}) {
+        const Page again = document->page(number);
+        const Page& was = first[static_cast<std::size_t>(number - 1)];
+        ASSERT_EQ(again.items.size(), was.items.size()) << "page " << number;
+        for (std::size_t i = 0; i < was.items.size(); ++i) {
+            EXPECT_EQ(again.items[i].text, was.items[i].text) << "page " << number;
+            EXPECT_EQ(again.items[i].y, was.items[i].y) << "page " << number;
+            EXPECT_EQ(again.items[i].block, was.items[i].block) << "page " << number;
+        }
+        EXPECT_EQ(again.chapter, was.chapter);
+    }
+}
+
+} // namespace
