@@ -7,6 +7,7 @@
 #include "platform/VersionInfo.h"
 
 #include <QFile>
+#include <optional>
 
 #include <cerrno>
 #include <cmath>
@@ -196,17 +197,18 @@ private:
     // The header and footer of the first page that belongs to the chapter (anchor -1: the
     // pages before the first chapter).
     void runningMatter(int chapter) {
-        const Page* model = nullptr;
+        // Pages are laid out again on request and handed over by value: keep the copy.
+        std::optional<Page> model;
         int number = 0;
         for (int n = 1; n <= d.pageCount(); ++n) {
-            const Page& p = d.page(n);
+            Page p = d.page(n);
             if (p.runningMatter && p.chapter == chapter) {
-                model = &p;
+                model = std::move(p);
                 number = n;
                 break;
             }
         }
-        if (model == nullptr)
+        if (!model)
             return;
         runningBand(*model, number, Role::RunningHeader, "{\\header", "\\brdrb");
         runningBand(*model, number, Role::RunningFooter, "{\\footer", "\\brdrt");
