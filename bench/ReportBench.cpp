@@ -30,15 +30,6 @@ double since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double peakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
-
 // The floor: as many pages as the report, each with as many text runs of the same length in
 // the same fonts as the report's pages hold on average, written by QPdfWriter without layout.
 double pdfFloor(const Document& document, const QString& path) {
@@ -77,6 +68,15 @@ double pdfFloor(const Document& document, const QString& path) {
 }
 
 } // namespace
+
+double peakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
 
 int reportChildMain(int tables, const QString& dataFolder, const QString& workFolder, int repeat) {
     ReportResult r;

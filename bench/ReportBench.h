@@ -28,3 +28,6 @@ int reportChildMain(int tables, const QString& dataFolder, const QString& workFo
 bool parseReportResult(const std::string& output, ReportResult& result);
 
 void printReportTable(const std::vector<ReportResult>& results, int repeat);
+
+// The process's peak resident set so far (VmHWM), in MB.
+double peakMegabytes();

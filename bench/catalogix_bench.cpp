@@ -86,16 +86,6 @@ double bestOf(int repeat, const std::function<void()>& prepare, const std::funct
     std::exit(1);
 }
 
-// The process's peak resident set so far (VmHWM), in MB.
-double peakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
-
 // --- The floor: the writer's calls replayed with plain POSIX calls
 // --------------------------------
 
