@@ -187,14 +187,17 @@ void setInfo(QPDF& pdf, const DocumentInfo& info) {
 void addNavigation(const QString& path, const Navigation& navigation) {
     // The file is read while the new one is written, so the new one goes beside it first.
     try {
+        // qpdf keeps the file names it is given: they must outlive its objects.
+        const QByteArray source = QFile::encodeName(path);
         QPDF pdf;
-        pdf.processFile(QFile::encodeName(path).constData());
+        pdf.processFile(source.constData());
         const PageTable pages(pdf);
         addOutline(pdf, pages, navigation.outline);
         addLinks(pdf, pages, navigation.links);
         setInfo(pdf, navigation.info);
         writeFileReplacing(path, [&](const QString& temporary) {
-            QPDFWriter writer(pdf, QFile::encodeName(temporary).constData());
+            const QByteArray target = QFile::encodeName(temporary);
+            QPDFWriter writer(pdf, target.constData());
             writer.setObjectStreamMode(qpdf_o_generate);
             writer.write();
         });

@@ -80,8 +80,10 @@ TEST(Layout, NoItemOutsideThePrintableAreaOrOverAnother) {
     const float right = float(d.pageSize.width() - d.margins.right()) + 0.01f;
     const float bottom = float(d.pageSize.height() - d.margins.bottom()) + 0.01f;
     for (int number = 1; number <= d.pageCount(); ++number) {
+        // Pages are handed over by value: keep this one while pointers into it are used.
+        const Page page = d.page(number);
         std::vector<const PageItem*> texts;
-        for (const PageItem& item : d.page(number).items) {
+        for (const PageItem& item : page.items) {
             EXPECT_TRUE(item.x >= left && item.y >= top && item.x + item.w <= right &&
                         item.y + item.h <= bottom)
                 << "page " << number << ": " << item.text.toStdString() << " at " << item.x << ","
@@ -105,8 +107,9 @@ TEST(Layout, NoItemOutsideThePrintableAreaOrOverAnother) {
 TEST(Layout, AHeadingNeverEndsAPage) {
     const Document& d = *fixture().document;
     for (int number = 1; number <= d.pageCount(); ++number) {
+        const Page page = d.page(number);
         const PageItem* last = nullptr;
-        for (const PageItem& item : d.page(number).items)
+        for (const PageItem& item : page.items)
             if (item.kind == ItemKind::Text && item.role != Role::RunningHeader &&
                 item.role != Role::RunningFooter && (!last || item.y >= last->y))
                 last = &item;
