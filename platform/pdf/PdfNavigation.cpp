@@ -194,7 +194,9 @@ void addNavigation(const QString& path, const Navigation& navigation) {
         addLinks(pdf, pages, navigation.links);
         setInfo(pdf, navigation.info);
         writeFileReplacing(path, [&](const QString& temporary) {
-            QPDFWriter writer(pdf, QFile::encodeName(temporary).constData());
+            // The writer keeps the name's pointer until it is done: the bytes must outlive it.
+            const QByteArray name = QFile::encodeName(temporary);
+            QPDFWriter writer(pdf, name.constData());
             writer.setObjectStreamMode(qpdf_o_generate);
             writer.write();
         });
