@@ -2,17 +2,22 @@
 
 #include "app/frmOptions.h"
 #include "gather/ReportFiles.h"
+#include "options/HierarchySelector.h"
+#include "options/OptionTrees.h"
 #include "platform/MessageBox.h"
 #include "platform/ReportControl.h"
 #include "platform/RuntimeError.h"
 #include "platform/SafeFile.h"
+#include "platform/Settings.h"
 #include "platform/catalogue/Catalogue.h"
 #include "platform/catalogue/SnapshotWriter.h"
 #include "preview/frmPreview.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +46,42 @@ public:
     }
     int problems = 0;
 };
+
+// For the run: every setting read from `file`, nothing written to any file.
+class ReadOnlySettings {
+public:
+    explicit ReadOnlySettings(const QString& file) {
+        platform::settings::useReadOnlyFile(file.isEmpty() ? platform::settings::filePath() : file);
+    }
+    ~ReadOnlySettings() { platform::settings::useReadOnlyFile(QString()); }
+    ReadOnlySettings(const ReadOnlySettings&) = delete;
+    ReadOnlySettings& operator=(const ReadOnlySettings&) = delete;
+};
+
+// Every database box and every tree item ticked, both property levels chosen.
+void tickEverything(frmOptions& wizard) {
+    for (QCheckBox* box :
+         wizard.findChild<QWidget*>(QStringLiteral("pageOptions"))->findChildren<QCheckBox*>())
+        box->setChecked(true);
+    for (const options::OptionTree tree : options::kOptionTrees)
+        options::TickEverything(wizard.selector(tree), tree);
+}
+
+// What was lost, after the run's own messages.
+void printSummary(const BuildOutcome& outcome, int problems) {
+    if (problems == 0)
+        return;
+    std::fprintf(stderr, "\nSummary: %d warning(s) or error(s) shown.\n", problems);
+    for (const StepFailure& failure : outcome.failedSteps)
+        std::fprintf(stderr, "  Section %s ended early: Error %d, %s\n",
+                     kGatherSteps[failure.step].section, failure.error.number(),
+                     qPrintable(failure.error.description()));
+    for (const WriteFailure& failure : outcome.failedFiles)
+        std::fprintf(stderr, "  Not written: %s (Error %d, %s)\n", qPrintable(failure.path),
+                     failure.error.number(), qPrintable(failure.error.description()));
+    if (!outcome.rendered)
+        std::fprintf(stderr, "  The report was not rendered.\n");
+}
 
 int countLines(const QString& path) {
     QFile file(path);
@@ -137,6 +178,11 @@ std::optional<BatchOptions> ParseBatchArguments(const QStringList& arguments, QS
         } else if (argument == QLatin1String("--export-snapshot")) {
             if (!value(options.exportSnapshot))
                 return std::nullopt;
+        } else if (argument == QLatin1String("--settings")) {
+            if (!value(options.settingsFile))
+                return std::nullopt;
+        } else if (argument == QLatin1String("--all")) {
+            options.all = true;
         } else {
             error = QStringLiteral("Unknown argument: %1").arg(argument);
             return std::nullopt;
@@ -160,6 +206,10 @@ std::optional<BatchOptions> ParseBatchArguments(const QStringList& arguments, QS
     }
     if (passwordFileGiven && !ReadPasswordFile(passwordFile, options.password, error))
         return std::nullopt;
+    if (!options.settingsFile.isEmpty() && !QFileInfo(options.settingsFile).isFile()) {
+        error = QStringLiteral("The settings file %1 cannot be read.").arg(options.settingsFile);
+        return std::nullopt;
+    }
     options.integratedSecurity = !sqlLogin;
     return options;
 }
@@ -216,9 +266,10 @@ int ExportSnapshot(const catalogue::Server& server, const catalogue::Database& d
 int RunBatch(const BatchOptions& options) {
     PrintingPresenter printer;
     platform::ScopedMessagePresenter scope(printer);
+    ReadOnlySettings settings(options.settingsFile);
 
     frmOptions wizard;
-    wizard.InitWizard();
+    wizard.InitWizard(WizardRun::Headless);
     // Snapshot files that could not be loaded: said whatever server is wanted.
     for (const platform::RuntimeError& error : wizard.catalogueApplication().loadErrors())
         std::fprintf(stderr, "catalogix-batch: %s\n", qPrintable(error.description()));
@@ -237,7 +288,7 @@ int RunBatch(const BatchOptions& options) {
     if (!wizard.CurrentServer) {
         std::fprintf(stderr, "catalogix-batch: could not log in to %s.\n",
                      qPrintable(options.server));
-        return 2;
+        return kBatchNotStarted;
     }
 
     auto* databases = wizard.findChild<QComboBox*>(QStringLiteral("cmbDB"));
@@ -251,7 +302,7 @@ int RunBatch(const BatchOptions& options) {
     const int chosen = MatchDatabaseEntry(entries, names, options.database, error);
     if (chosen < 0) {
         std::fprintf(stderr, "catalogix-batch: %s\n", qPrintable(error));
-        return 2;
+        return kBatchNotStarted;
     }
     const QString entry = entries[chosen];
     databases->setCurrentIndex(chosen);
@@ -262,7 +313,7 @@ int RunBatch(const BatchOptions& options) {
     if (wizard.currentPage() != 2) {
         std::fprintf(stderr, "catalogix-batch: the database %s could not be opened.\n",
                      qPrintable(entry));
-        return 2;
+        return kBatchNotStarted;
     }
     if (!options.exportSnapshot.isEmpty()) {
         const int status =
@@ -270,6 +321,8 @@ int RunBatch(const BatchOptions& options) {
         wizard.Unload();
         return status;
     }
+    if (options.all)
+        tickEverything(wizard);
     next->click();
     wizard.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
 
@@ -317,5 +370,6 @@ int RunBatch(const BatchOptions& options) {
     if (frmPreview* preview = frmPreview::loadedInstance())
         preview->close();
     wizard.Unload();
-    return printer.problems == 0 ? 0 : 1;
+    printSummary(wizard.lastBuild(), printer.problems);
+    return printer.problems == 0 ? kBatchSucceeded : kBatchWarnings;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gather/BuildReport.h"
 #include "gather/GatherDatabase.h"
 #include "gather/ReportDataWriter.h"
 
@@ -38,6 +39,11 @@ int ReadTickState(const QString& section, const QString& key);
 // holds none (missing, or not a number).
 int ReadDetailChoice(const QString& section, const QString& key, int defaultValue);
 
+// How the wizard runs: on the desktop, or driven without one by the headless program, which
+// starts no program (no automatic update check) and logs in only as its command line says
+// (no saved automatic login).
+enum class WizardRun { Desktop, Headless };
+
 // The wizard: three pages ("Login and select database", "Select report options",
 // "Build report") with Previous, Next, Finish and Cancel.
 class frmOptions : public QMainWindow {
@@ -48,9 +54,12 @@ public:
     explicit frmOptions(QWidget* parent = nullptr);
     ~frmOptions() override;
 
-    // Prepares the wizard before it is first shown: the server list, then the saved login
-    // (which may log in at once) and the database check boxes.
-    void InitWizard();
+    // The form's load, on its first use: the automatic update check (desktop runs only).
+    void Load(WizardRun run = WizardRun::Desktop);
+
+    // Prepares the wizard before it is first shown: its load, the server list, then the saved
+    // login (which may log in at once on the desktop) and the database check boxes.
+    void InitWizard(WizardRun run = WizardRun::Desktop);
 
     // Unloading the wizard (closing it, or its end): the login settings are saved and the
     // connection released, once.
@@ -76,7 +85,7 @@ public:
     bool OpenSelectedDatabase();
 
     // Remembering the login and the database check boxes between runs.
-    void LoadLoginSettings();
+    void LoadLoginSettings(bool automaticLogin = true);
     void SaveLoginSettings();
     void LoadDatabaseOptions();
     void SaveDatabaseOptions();
@@ -100,6 +109,8 @@ public:
     int currentPage() const;
 
     const ReportDataWriter& reportWriter() const { return m_writer; }
+    // What the last Finish met: sections that ended early, files that could not be written.
+    const BuildOutcome& lastBuild() const { return m_lastBuild; }
 
     // The servers the program knows (the loaded snapshots, and those that failed to load),
     // loaded on first use.
@@ -130,6 +141,9 @@ private:
     void releaseConnection();
 
     ReportDataWriter m_writer;
+    BuildOutcome m_lastBuild;
+    bool m_building = false;
+    bool m_loaded = false;
     bool m_unloaded = false;
     std::unique_ptr<catalogue::Application> m_catalogue; // the servers the program knows
     QComboBox* m_cmbServer = nullptr;

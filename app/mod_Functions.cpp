@@ -2,7 +2,6 @@
 
 #include "platform/AppPath.h"
 #include "platform/Desktop.h"
-#include "platform/FileSearch.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
 #include "platform/Settings.h"
@@ -10,7 +9,6 @@
 #include "platform/VbConvert.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -20,6 +18,10 @@
 namespace {
 
 constexpr QChar kSeparator = QLatin1Char(platform::kFolderSeparator);
+
+bool isVisibleFile(const QFileInfo& info) {
+    return info.isFile() && !info.fileName().startsWith(u'.');
+}
 
 // Unicode scalar values without the surrogate range, numbered densely, so that moving one
 // step up and back down is lossless for every character.
@@ -138,7 +140,11 @@ void ShowError(const platform::RuntimeError& error) {
 }
 
 bool FileExists(const QString& path) {
-    return platform::fileFound(path);
+    // "*", "?" and "[" are ordinary characters of a name: a program folder such as
+    // "/opt/catalogix [2]/" is no pattern.
+    if (path.isEmpty() || path.endsWith(kSeparator))
+        return false;
+    return isVisibleFile(QFileInfo(path));
 }
 
 bool RestoreWindowPosition(QWidget& form) {

@@ -9,36 +9,60 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
 
+using FileOperation = ReportDataWriter::FileOperation;
+
+ReportDataWriter::FaultInjector& faults() {
+    static ReportDataWriter::FaultInjector instance;
+    return instance;
+}
+
+// The injected failure of the operation on the file, or 0.
+int injected(FileOperation operation, const QString& name) {
+    return faults() ? faults()(operation, name) : 0;
+}
+
 // Deletes the file: 0, or the OS error.
-int deleteReportFile(const QByteArray& native) {
+int deleteReportFile(const QByteArray& native, const QString& name) {
+    if (const int fault = injected(FileOperation::Delete, name))
+        return fault;
     return ::unlink(native.constData()) == 0 ? 0 : errno;
 }
 
-// Appends the text's bytes, and CR LF when `lineEnd`, with one open, one gathered write and one
-// close: 0, or the OS error. Written with POSIX calls so that each failure keeps its OS error
-// for the run-time error number.
-int appendToFile(const QByteArray& native, const QByteArray& text, bool lineEnd) {
-    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+// Empties an existing file in place, for a folder that refuses deletion: 0, or the OS error.
+int emptyReportFile(const QByteArray& native, const QString& name) {
+    if (const int fault = injected(FileOperation::Empty, name))
+        return fault;
+    const int fd =
+        ::open(native.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return errno;
-    static const char kLineEnd[] = "\r\n";
-    iovec parts[2] = {{const_cast<char*>(text.constData()), static_cast<size_t>(text.size())},
-                      {const_cast<char*>(kLineEnd), 2}};
-    const int count = lineEnd ? 2 : 1;
-    int first = text.isEmpty() ? 1 : 0;
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+// Writes every byte of the first `count` parts, resuming after short writes: 0, or the OS
+// error.
+int writeAll(int fd, iovec (&parts)[2], int count, const QString& name) {
+    int first = parts[0].iov_len == 0 ? 1 : 0;
+    if (first >= count)
+        return 0;
+    if (const int fault = injected(FileOperation::Write, name)) {
+        // A full disk takes part of the bytes before it refuses the rest.
+        if (const auto half = static_cast<ssize_t>(parts[first].iov_len / 2); half > 0)
+            (void)::write(fd, parts[first].iov_base, static_cast<size_t>(half));
+        return fault;
+    }
     while (first < count) {
         const ssize_t written = ::writev(fd, parts + first, count - first);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            const int writeError = errno;
-            ::close(fd);
-            return writeError;
+            return errno;
         }
         // Move past what was written; a short write resumes where it stopped.
         auto left = static_cast<size_t>(written);
@@ -51,7 +75,42 @@ int appendToFile(const QByteArray& native, const QByteArray& text, bool lineEnd)
             parts[first].iov_len -= left;
         }
     }
-    return ::close(fd) == 0 ? 0 : errno;
+    return 0;
+}
+
+// Appends the text's bytes, and CR LF when `lineEnd`, with one open, one gathered write and
+// one close: 0, or the OS error. On a failed write or close the file is cut back to its size
+// before the call, so no half record stays. Written with POSIX calls so that each failure
+// keeps its OS error for the run-time error number.
+int appendToFile(const QByteArray& native, const QByteArray& text, bool lineEnd,
+                 const QString& name) {
+    if (const int fault = injected(FileOperation::Open, name))
+        return fault;
+    // Never blocks: something other than a file in the file's place is refused.
+    const int fd =
+        ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0)
+        return errno;
+    struct stat before {};
+    const int statError = ::fstat(fd, &before) != 0 ? errno : !S_ISREG(before.st_mode) ? EISDIR : 0;
+    if (statError != 0) {
+        ::close(fd);
+        return statError;
+    }
+    static const char kLineEnd[] = "\r\n";
+    iovec parts[2] = {{const_cast<char*>(text.constData()), static_cast<size_t>(text.size())},
+                      {const_cast<char*>(kLineEnd), 2}};
+    if (const int writeError = writeAll(fd, parts, lineEnd ? 2 : 1, name)) {
+        (void)::ftruncate(fd, before.st_size);
+        ::close(fd);
+        return writeError;
+    }
+    int closeError = injected(FileOperation::Close, name);
+    if (::close(fd) != 0 && closeError == 0)
+        closeError = errno;
+    if (closeError != 0)
+        (void)::truncate(native.constData(), before.st_size);
+    return closeError;
 }
 
 ReportDataWriter::Observer& observer() {
@@ -60,6 +119,14 @@ ReportDataWriter::Observer& observer() {
 }
 
 } // namespace
+
+ReportDataWriter::ScopedFaults::ScopedFaults(FaultInjector injector) {
+    faults() = std::move(injector);
+}
+
+ReportDataWriter::ScopedFaults::~ScopedFaults() {
+    faults() = {};
+}
 
 void ReportDataWriter::setObserver(Observer observer) {
     ::observer() = std::move(observer);
@@ -75,7 +142,24 @@ QString ReportDataWriter::pathOf(const QString& name) const {
     return m_folder + name + QStringLiteral(".txt");
 }
 
+void ReportDataWriter::beginBuild() const {
+    m_started.clear();
+    m_shut.clear();
+    m_reported.clear();
+    m_failures.clear();
+}
+
+void ReportDataWriter::fail(const QString& name, int osError) const {
+    if (m_reported.contains(name))
+        return; // said once for this build
+    m_reported.insert(name);
+    m_failures.push_back({pathOf(name), platform::osError(osError, pathOf(name))});
+    if (m_reporter)
+        m_reporter(m_failures.back());
+}
+
 ReportDataWriter::File& ReportDataWriter::fileOf(const QString& name) const {
+    // A build writes each file many times: its file system path is worked out once.
     auto found = m_files.find(name);
     if (found == m_files.end())
         found = m_files.insert(name, File{QFile::encodeName(pathOf(name)), {}});
@@ -85,51 +169,66 @@ ReportDataWriter::File& ReportDataWriter::fileOf(const QString& name) const {
 void ReportDataWriter::WriteReportData(const QString& name, const QString& text,
                                        bool startNew) const {
     File& file = fileOf(name);
-    if (m_batches > 0 && !startNew) {
-        if (file.pending.isEmpty())
-            m_pendingOrder.push_back(name);
-        file.pending += text;
-        file.pending += QLatin1StringView("\r\n");
-        if (file.pending.size() >= kBatchChars)
-            writePending(name, file);
-        return;
-    }
-    // A start-new call comes after whatever was gathered for the file before it.
-    if (!file.pending.isEmpty())
+    if (!startNew) {
+        if (m_shut.contains(name))
+            return; // not started this build: it takes no records
+        if (m_batches > 0) {
+            if (file.pending.isEmpty())
+                m_pendingOrder.push_back(name);
+            file.pending += text;
+            file.pending += QLatin1StringView("\r\n");
+            if (file.pending.size() >= kBatchChars)
+                writePending(name, file);
+            return;
+        }
+    } else if (!file.pending.isEmpty()) {
+        // A start-new call comes after whatever was gathered for the file before it.
         writePending(name, file);
+    }
     write(name, file, text, startNew);
 }
 
-// One call: the start-new deletion when asked, then one open-append-close of `text` and CR LF.
+// One call: the start-new replacement when asked, then one open-append-close of `text` and
+// CR LF.
 void ReportDataWriter::write(const QString& name, const File& file, const QString& text,
                              bool startNew) const {
     if (startNew) {
-        // A missing file is fine; one that cannot be deleted stays, and nothing is written.
-        if (const int failure = deleteReportFile(file.native)) {
-            const platform::RuntimeError error = platform::osError(failure, pathOf(name));
-            if (error.number() != platform::err::kFileNotFound) {
-                ShowError(error);
-                return;
-            }
+        m_started.insert(name);
+        m_shut.remove(name);
+        // A missing file is fine. One that cannot be deleted (a folder that refuses it) is
+        // emptied in place; when that fails too, it gets nothing until its next startNew,
+        // so that it never mixes this run's records with an earlier run's.
+        if (const int failure = deleteReportFile(file.native, name);
+            failure != 0 && failure != ENOENT && emptyReportFile(file.native, name) != 0) {
+            m_shut.insert(name);
+            fail(name, failure);
+            return;
         }
     }
     // The locale's encoding: Qt takes it to be UTF-8 on every Unix system.
     const QByteArray bytes = text.toUtf8();
     if (const Observer& watching = observer())
         watching(name, bytes + "\r\n", startNew);
-    if (const int failure = appendToFile(file.native, bytes, true))
-        ShowError(platform::osError(failure, pathOf(name)));
+    if (const int failure = appendToFile(file.native, bytes, true, name)) {
+        // Without its header line the file takes no records in this build.
+        if (startNew)
+            m_shut.insert(name);
+        fail(name, failure);
+    }
 }
 
-// The file's pending records in one call (they end in CR LF already); a failure is reported
-// like that of any append.
+// The file's pending records in one call (they end in CR LF already); a failure is one failing
+// call: the file is cut back, none of the joined records stay, and it is reported like that of
+// any append.
 void ReportDataWriter::writePending(const QString& name, File& file) const {
     const QByteArray bytes = file.pending.toUtf8();
     file.pending.resize(0); // keeps its room for the next records
+    if (m_shut.contains(name))
+        return;
     if (const Observer& watching = observer())
         watching(name, bytes, false);
-    if (const int failure = appendToFile(file.native, bytes, false))
-        ShowError(platform::osError(failure, pathOf(name)));
+    if (const int failure = appendToFile(file.native, bytes, false, name))
+        fail(name, failure);
 }
 
 void ReportDataWriter::writeAllPending() const {

@@ -32,13 +32,16 @@ TEST(TextAfter, GivesTheCharactersAfterThePosition) {
 }
 
 // Only existing, ordinary, visible files count; folders, hidden files and folder forms do not.
+// "*", "?" and "[" are ordinary characters, in the folder as in the file's name.
 TEST(FileExists, CountsOnlyOrdinaryVisibleFiles) {
     TempFolder folder;
     const QString file = folder.writeFile(QStringLiteral("Reports.xml"), "x");
+    const QString bracketed = folder.writeFile(QStringLiteral("catalogix [2]/Update.exe"), "x");
+    const QString starred = folder.writeFile(QStringLiteral("a*b?/x[1].txt"), "x");
     folder.writeFile(QStringLiteral(".hidden"), "x");
     QDir(folder.path()).mkdir(QStringLiteral("sub"));
     QDir(folder.path()).mkdir(QStringLiteral("only.dir"));
-    const QString bracketed = folder.writeFile(QStringLiteral("Tools [x86]/vsw.dsn"), "x");
+    const QString tools = folder.writeFile(QStringLiteral("Tools [x86]/vsw.dsn"), "x");
 
     const std::pair<QString, bool> cases[] = {
         {QString(), false},
@@ -48,15 +51,21 @@ TEST(FileExists, CountsOnlyOrdinaryVisibleFiles) {
         {folder.path() + QStringLiteral("/sub"), false},
         {folder.path() + QStringLiteral("/sub/"), false},
         {folder.path() + QStringLiteral("/.hidden"), false},
-        {folder.path() + QStringLiteral("/*.xml"), true},
-        {folder.path() + QStringLiteral("/Rep?rts.xml"), true},
-        {folder.path() + QStringLiteral("/*.pdf"), false},
-        {folder.path() + QStringLiteral("/*.dir"), false}, // only a folder matches
-        {folder.path() + QStringLiteral("/.hid*"), false}, // only a hidden file matches
-        {folder.path() + QStringLiteral("/nofolder/*.xml"), false},
-        // Brackets are part of a name, not a pattern: a program folder such as "Tools [x86]".
         {bracketed, true},
-        {folder.path() + QStringLiteral("/Tools [x86]/*.dsn"), true},
+        {starred, true},
+        {folder.path() + QStringLiteral("/catalogix [2]/Update.ex[e]"), false},
+        {folder.path() + QStringLiteral("/catalogix [2]/Update.ex?"), false},
+        {folder.path() + QStringLiteral("/a*b?/x1.txt"), false},
+        {folder.path() + QStringLiteral("/*.xml"), false},
+        {folder.path() + QStringLiteral("/Rep?rts.xml"), false},
+        {folder.path() + QStringLiteral("/*.pdf"), false},
+        {folder.path() + QStringLiteral("/*.dir"), false},
+        {folder.path() + QStringLiteral("/.hid*"), false},
+        {folder.path() + QStringLiteral("/nofolder/*.xml"), false},
+        // Brackets are part of a name, not a pattern: a program folder such as "Tools [x86]";
+        // "*" is no wildcard either.
+        {tools, true},
+        {folder.path() + QStringLiteral("/Tools [x86]/*.dsn"), false},
         {folder.path() + QStringLiteral("/Tools [x86]/vsw.ds[n]"), false},
     };
     for (const auto& [path, expected] : cases)
