@@ -2,6 +2,7 @@
 #include "app/BatchRun.h"
 #include "gather/ReportFiles.h"
 #include "preview/frmPreview.h"
+#include "support/PdfPages.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -102,14 +103,6 @@ protected:
     testing_support::TempFolder out;
 };
 
-int pageOf(QPDF& pdf, QPDFObjectHandle destination) {
-    const auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        if (pages[i].getObjectHandle().getObjGen() == destination.getArrayItem(0).getObjGen())
-            return static_cast<int>(i + 1);
-    return 0;
-}
-
 // The PDF: every value of the report data files is in its text; its outline has the chapters
 // at the top with their objects under them, each leading to the page that shows its heading;
 // every contents entry is a link to the page of an outline entry; the document information
@@ -139,7 +132,7 @@ TEST_F(BatchExport, PdfHasEveryValueAnOutlineAndLinks) {
     int objects = 0;
     for (QPDFOutlineObjectHelper& chapter : QPDFOutlineDocumentHelper(pdf).getTopLevelOutlines()) {
         ++chapters;
-        const int page = pageOf(pdf, chapter.getDest());
+        const int page = testing_support::pageOf(pdf, chapter.getDest());
         ASSERT_GT(page, 0) << chapter.getTitle();
         EXPECT_TRUE(squeezed(pages[page - 1])
                         .contains(squeezed(QString::fromStdString(chapter.getTitle()))))
@@ -147,7 +140,7 @@ TEST_F(BatchExport, PdfHasEveryValueAnOutlineAndLinks) {
         outlinePages.insert(page);
         for (QPDFOutlineObjectHelper& object : chapter.getKids()) {
             ++objects;
-            const int objectPage = pageOf(pdf, object.getDest());
+            const int objectPage = testing_support::pageOf(pdf, object.getDest());
             ASSERT_GT(objectPage, 0) << object.getTitle();
             EXPECT_TRUE(squeezed(pages[objectPage - 1])
                             .contains(squeezed(QString::fromStdString(object.getTitle()))))
@@ -166,7 +159,8 @@ TEST_F(BatchExport, PdfHasEveryValueAnOutlineAndLinks) {
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages())
         for (QPDFAnnotationObjectHelper& annotation : page.getAnnotations("/Link")) {
             ++links;
-            linkPages.insert(pageOf(pdf, annotation.getObjectHandle().getKey("/Dest")));
+            linkPages.insert(
+                testing_support::pageOf(pdf, annotation.getObjectHandle().getKey("/Dest")));
         }
     EXPECT_EQ(links, chapters + objects);
     EXPECT_EQ(linkPages, outlinePages);

@@ -1,5 +1,6 @@
 #include "platform/RuntimeError.h"
 #include "platform/pdf/PdfNavigation.h"
+#include "support/PdfPages.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -34,15 +35,6 @@ QString paintedPdf(const testing_support::TempFolder& folder, int pages) {
     return path;
 }
 
-// 1-based page number of a destination array's page.
-int pageOf(QPDF& pdf, QPDFObjectHandle destination) {
-    const auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        if (pages[i].getObjectHandle().getObjGen() == destination.getArrayItem(0).getObjGen())
-            return static_cast<int>(i + 1);
-    return 0;
-}
-
 struct OutlineLine {
     std::string title;
     int depth;
@@ -53,7 +45,7 @@ struct OutlineLine {
 void walk(QPDF& pdf, std::vector<QPDFOutlineObjectHelper> items, int depth,
           std::vector<OutlineLine>& out) {
     for (auto& item : items) {
-        out.push_back({item.getTitle(), depth, pageOf(pdf, item.getDest())});
+        out.push_back({item.getTitle(), depth, testing_support::pageOf(pdf, item.getDest())});
         walk(pdf, item.getKids(), depth + 1, out);
     }
 }
@@ -90,8 +82,8 @@ TEST(PdfNavigation, OutlineLinksAndInformationReadBack) {
     ASSERT_EQ(annots.getArrayNItems(), 2);
     QPDFObjectHandle first = annots.getArrayItem(0);
     EXPECT_EQ(first.getKey("/Subtype").getName(), "/Link");
-    EXPECT_EQ(pageOf(pdf, first.getKey("/Dest")), 2);
-    EXPECT_EQ(pageOf(pdf, annots.getArrayItem(1).getKey("/Dest")), 4);
+    EXPECT_EQ(testing_support::pageOf(pdf, first.getKey("/Dest")), 2);
+    EXPECT_EQ(testing_support::pageOf(pdf, annots.getArrayItem(1).getKey("/Dest")), 4);
     // 18 mm from the left, 40 to 45 mm from the top of the page.
     const double top = pages[0].getMediaBox().getArrayAsRectangle().ury;
     EXPECT_NEAR(top, 842, 0.5);
