@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -52,29 +53,49 @@ TEST_F(Writer, ReplacesCreatesAndAppends) {
     EXPECT_TRUE(messages().empty());
 }
 
-// Without the ReportData folder every call reports "Path not found"; the folder is never made.
-TEST_F(Writer, MissingFolderIsReportedAndNotCreated) {
+// Without the ReportData folder each file is reported once per build, by its full path, through
+// the reporter only (the writer shows no message); the folder is never made.
+TEST_F(Writer, MissingFolderIsReportedOncePerFile) {
     ASSERT_TRUE(QDir(sandbox.reportDataFolder()).removeRecursively());
-    writer.WriteReportData(QStringLiteral("DBHeader"), QStringLiteral("ID|Name|Owner"), true);
-    writer.WriteReportData(QStringLiteral("DBHeader"), QStringLiteral("7|Trading|sa"), false);
-    ASSERT_EQ(messages().size(), 2u);
-    for (const auto& message : messages())
-        EXPECT_EQ(message.text, QStringLiteral("Error 76\r\n\r\nPath not found"));
+    std::vector<QString> reported;
+    writer.setReporter([&](const WriteFailure& failure) { reported.push_back(failure.path); });
+    for (int build = 0; build < 2; ++build) {
+        writer.beginBuild();
+        writer.WriteReportData(QStringLiteral("DBHeader"), QStringLiteral("ID|Name|Owner"), true);
+        writer.WriteReportData(QStringLiteral("DBHeader"), QStringLiteral("7|Trading|sa"), false);
+        writer.WriteReportData(QStringLiteral("DBProps"), QStringLiteral("7|x"), false);
+        ASSERT_EQ(writer.failures().size(), 2u);
+        EXPECT_EQ(writer.failures()[0].path, path("DBHeader"));
+        EXPECT_EQ(writer.failures()[0].error.number(), platform::err::kPathNotFound);
+        EXPECT_EQ(writer.failures()[1].path, path("DBProps"));
+    }
+    EXPECT_EQ(reported, (std::vector<QString>{path("DBHeader"), path("DBProps"), path("DBHeader"),
+                                              path("DBProps")}));
+    EXPECT_TRUE(messages().empty());
     EXPECT_FALSE(QDir(sandbox.reportDataFolder()).exists());
 }
 
-// A file that cannot be deleted stays as it was and gets no header line.
-TEST_F(Writer, UndeletableFileIsReportedAndKept) {
-    // Something in the way that unlink refuses even for root: a folder of the file's name.
+// A folder in the file's place cannot be deleted or emptied: reported once, and the file gets
+// no records in this build; its next startNew tries again.
+TEST_F(Writer, UndeletableFileGetsNoRecordsThisBuild) {
     ASSERT_TRUE(QDir(sandbox.reportDataFolder()).mkpath(QStringLiteral("DBProps.txt/inside")));
     writer.WriteReportData(QStringLiteral("DBProps"), QStringLiteral("ID|X"), true);
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages().front().text, QStringLiteral("Error 75\r\n\r\nPath/File access error"));
+    writer.WriteReportData(QStringLiteral("DBProps"), QStringLiteral("1|a"), false);
+    ASSERT_EQ(writer.failures().size(), 1u);
+    EXPECT_EQ(writer.failures().front().error.number(), platform::err::kPathFileAccess);
     EXPECT_TRUE(QDir(path("DBProps") + QStringLiteral("/inside")).exists());
+
+    ASSERT_TRUE(QDir(path("DBProps")).removeRecursively());
+    writer.beginBuild();
+    writer.WriteReportData(QStringLiteral("DBProps"), QStringLiteral("ID|X"), true);
+    writer.WriteReportData(QStringLiteral("DBProps"), QStringLiteral("1|a"), false);
+    EXPECT_TRUE(writer.failures().empty());
+    EXPECT_EQ(readFile(path("DBProps")), QByteArray("ID|X\r\n1|a\r\n"));
 }
 
-// As a normal user, a write-protected folder makes deletion fail with "Permission denied".
-TEST_F(Writer, ProtectedFolderKeepsTheOldFile) {
+// As a normal user, a write-protected folder refuses the deletion: the file is emptied in
+// place and holds this run's lines only.
+TEST_F(Writer, ProtectedFolderEmptiesTheFileInPlace) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root may delete in any folder";
     QFile old(path("DBFiles"));
@@ -84,11 +105,74 @@ TEST_F(Writer, ProtectedFolderKeepsTheOldFile) {
     const QString folder = sandbox.reportDataFolder();
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     writer.WriteReportData(QStringLiteral("DBFiles"), QStringLiteral("ID|X"), true);
+    writer.WriteReportData(QStringLiteral("DBFiles"), QStringLiteral("1|a"), false);
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages().front().text, QStringLiteral("Error 70\r\n\r\nPermission denied"));
-    EXPECT_EQ(readFile(path("DBFiles")), QByteArray("previous\r\n"));
+    EXPECT_TRUE(writer.failures().empty());
+    EXPECT_EQ(readFile(path("DBFiles")), QByteArray("ID|X\r\n1|a\r\n"));
+}
+
+// Every failure the writer can meet, injected: the failing file is reported once with its
+// error, holds no half record and no earlier run's lines, and no other file loses anything.
+TEST_F(Writer, InjectedFailuresLoseNothing) {
+    using Op = ReportDataWriter::FileOperation;
+    const QByteArray previous = "ID|Name\r\n1|old run\r\n";
+    const struct {
+        const char* name;
+        Op operation;
+        int osError;
+        bool startNew;
+        int number;          // the run-time error reported
+        const char* content; // the failing file afterwards; nullptr: no file
+    } cases[] = {
+        // Appends: the file stays exactly as before the call.
+        {"append, open refused", Op::Open, EACCES, false, 70, "ID|Name\r\n1|old run\r\n"},
+        {"append, disk full", Op::Write, ENOSPC, false, 61, "ID|Name\r\n1|old run\r\n"},
+        {"append, close fails", Op::Close, EIO, false, 75, "ID|Name\r\n1|old run\r\n"},
+        {"append, folder in the way", Op::Open, EISDIR, false, 75, "ID|Name\r\n1|old run\r\n"},
+        // Start-new: never the earlier run's lines, never a half header; no records follow.
+        {"start, cannot delete, emptied", Op::Delete, EACCES, true, 0, "ID|Name\r\n2|new\r\n"},
+        {"start, open refused", Op::Open, EACCES, true, 70, nullptr},
+        {"start, disk full", Op::Write, ENOSPC, true, 61, ""},
+        {"start, close fails", Op::Close, EIO, true, 75, ""},
+    };
+    for (const auto& c : cases) {
+        testing_support::ProgramSandbox fresh;
+        const ReportDataWriter out;
+        const QString failing = out.pathOf(QStringLiteral("UserHeader"));
+        const QString other = out.pathOf(QStringLiteral("RoleHeader"));
+        QFile file(failing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(previous);
+        file.close();
+        {
+            ReportDataWriter::ScopedFaults faults([&](Op operation, const QString& name) {
+                return operation == c.operation && name == QLatin1String("UserHeader") ? c.osError
+                                                                                       : 0;
+            });
+            out.WriteReportData(QStringLiteral("RoleHeader"), QStringLiteral("Name"), true);
+            out.WriteReportData(QStringLiteral("UserHeader"),
+                                c.startNew ? QStringLiteral("ID|Name") : QStringLiteral("2|new"),
+                                c.startNew);
+            out.WriteReportData(QStringLiteral("RoleHeader"), QStringLiteral("public"), false);
+        }
+        if (c.startNew) // the file's records of this build
+            out.WriteReportData(QStringLiteral("UserHeader"), QStringLiteral("2|new"), false);
+
+        if (c.number == 0) {
+            EXPECT_TRUE(out.failures().empty()) << c.name;
+        } else {
+            ASSERT_EQ(out.failures().size(), 1u) << c.name;
+            EXPECT_EQ(out.failures().front().path, failing) << c.name;
+            EXPECT_EQ(out.failures().front().error.number(), c.number) << c.name;
+        }
+        EXPECT_EQ(QFile::exists(failing), c.content != nullptr) << c.name;
+        if (c.content) {
+            EXPECT_EQ(readFile(failing), QByteArray(c.content)) << c.name;
+        }
+        EXPECT_EQ(readFile(other), QByteArray("Name\r\npublic\r\n")) << c.name;
+        EXPECT_TRUE(fresh.messages().messages().empty()) << c.name;
+    }
 }
 
 // Text is written unchanged in the locale's encoding (UTF-8 here); the separator is not escaped.
