@@ -2,14 +2,19 @@
 
 #include "app/frmOptions.h"
 #include "gather/ReportFiles.h"
+#include "options/HierarchySelector.h"
+#include "options/OptionTrees.h"
 #include "platform/MessageBox.h"
 #include "platform/ReportControl.h"
 #include "platform/RuntimeError.h"
+#include "platform/Settings.h"
 #include "preview/frmPreview.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,6 +42,42 @@ public:
     }
     int problems = 0;
 };
+
+// For the run: every setting read from `file`, nothing written to any file.
+class ReadOnlySettings {
+public:
+    explicit ReadOnlySettings(const QString& file) {
+        platform::settings::useReadOnlyFile(file.isEmpty() ? platform::settings::filePath() : file);
+    }
+    ~ReadOnlySettings() { platform::settings::useReadOnlyFile(QString()); }
+    ReadOnlySettings(const ReadOnlySettings&) = delete;
+    ReadOnlySettings& operator=(const ReadOnlySettings&) = delete;
+};
+
+// Every database box and every tree item ticked, both property levels chosen.
+void tickEverything(frmOptions& wizard) {
+    for (QCheckBox* box :
+         wizard.findChild<QWidget*>(QStringLiteral("pageOptions"))->findChildren<QCheckBox*>())
+        box->setChecked(true);
+    for (const options::OptionTree tree : options::kOptionTrees)
+        options::TickEverything(wizard.selector(tree), tree);
+}
+
+// What was lost, after the run's own messages.
+void printSummary(const BuildOutcome& outcome, int problems) {
+    if (problems == 0)
+        return;
+    std::fprintf(stderr, "\nSummary: %d warning(s) or error(s) shown.\n", problems);
+    for (const StepFailure& failure : outcome.failedSteps)
+        std::fprintf(stderr, "  Section %s ended early: Error %d, %s\n",
+                     kGatherSteps[failure.step].section, failure.error.number(),
+                     qPrintable(failure.error.description()));
+    for (const WriteFailure& failure : outcome.failedFiles)
+        std::fprintf(stderr, "  Not written: %s (Error %d, %s)\n", qPrintable(failure.path),
+                     failure.error.number(), qPrintable(failure.error.description()));
+    if (!outcome.rendered)
+        std::fprintf(stderr, "  The report was not rendered.\n");
+}
 
 int countLines(const QString& path) {
     QFile file(path);
@@ -85,6 +126,11 @@ std::optional<BatchOptions> ParseBatchArguments(const QStringList& arguments, QS
         } else if (argument == QLatin1String("--database")) {
             if (!value(options.database))
                 return std::nullopt;
+        } else if (argument == QLatin1String("--settings")) {
+            if (!value(options.settingsFile))
+                return std::nullopt;
+        } else if (argument == QLatin1String("--all")) {
+            options.all = true;
         } else {
             error = QStringLiteral("Unknown argument: %1").arg(argument);
             return std::nullopt;
@@ -100,6 +146,10 @@ std::optional<BatchOptions> ParseBatchArguments(const QStringList& arguments, QS
     }
     if (options.server.isEmpty() || options.database.isEmpty()) {
         error = QStringLiteral("--server and --database are required.");
+        return std::nullopt;
+    }
+    if (!options.settingsFile.isEmpty() && !QFileInfo(options.settingsFile).isFile()) {
+        error = QStringLiteral("The settings file %1 cannot be read.").arg(options.settingsFile);
         return std::nullopt;
     }
     options.integratedSecurity = !sqlLogin;
@@ -130,9 +180,10 @@ QString MatchDatabaseEntry(const QStringList& entries, const QString& wanted, QS
 int RunBatch(const BatchOptions& options) {
     PrintingPresenter printer;
     platform::ScopedMessagePresenter scope(printer);
+    ReadOnlySettings settings(options.settingsFile);
 
     frmOptions wizard;
-    wizard.InitWizard();
+    wizard.InitWizard(WizardRun::Headless);
 
     auto* server = wizard.findChild<QComboBox*>(QStringLiteral("cmbServer"));
     server->setEditText(options.server);
@@ -148,7 +199,7 @@ int RunBatch(const BatchOptions& options) {
     if (!wizard.CurrentServer) {
         std::fprintf(stderr, "catalogix-batch: could not log in to %s.\n",
                      qPrintable(options.server));
-        return 2;
+        return kBatchNotStarted;
     }
 
     auto* databases = wizard.findChild<QComboBox*>(QStringLiteral("cmbDB"));
@@ -159,7 +210,7 @@ int RunBatch(const BatchOptions& options) {
     const QString entry = MatchDatabaseEntry(entries, options.database, error);
     if (entry.isEmpty()) {
         std::fprintf(stderr, "catalogix-batch: %s\n", qPrintable(error));
-        return 2;
+        return kBatchNotStarted;
     }
     databases->setCurrentIndex(static_cast<int>(entries.indexOf(entry)));
     wizard.cmbDB_Click();
@@ -169,8 +220,10 @@ int RunBatch(const BatchOptions& options) {
     if (wizard.currentPage() != 2) {
         std::fprintf(stderr, "catalogix-batch: the database %s could not be opened.\n",
                      qPrintable(entry));
-        return 2;
+        return kBatchNotStarted;
     }
+    if (options.all)
+        tickEverything(wizard);
     next->click();
     wizard.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
 
@@ -207,5 +260,6 @@ int RunBatch(const BatchOptions& options) {
     if (frmPreview* preview = frmPreview::loadedInstance())
         preview->close();
     wizard.Unload();
-    return printer.problems == 0 ? 0 : 1;
+    printSummary(wizard.lastBuild(), printer.problems);
+    return printer.problems == 0 ? kBatchSucceeded : kBatchWarnings;
 }

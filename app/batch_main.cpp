@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
     }
     if (!options) {
         std::fprintf(stderr, "catalogix-batch: %s\n\n%s", qPrintable(error), kBatchUsage);
-        return 2;
+        return kBatchNotStarted;
     }
     return RunBatch(*options);
 }

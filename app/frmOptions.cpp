@@ -4,13 +4,6 @@
 #include "app/frmAbout.h"
 #include "app/mod_Functions.h"
 #include "gather/BuildReport.h"
-#include "gather/GatherFunctions.h"
-#include "gather/GatherRoles.h"
-#include "gather/GatherRulesDefaults.h"
-#include "gather/GatherStoredProcedures.h"
-#include "gather/GatherTables.h"
-#include "gather/GatherUsers.h"
-#include "gather/GatherViews.h"
 #include "options/HierarchySelector.h"
 #include "options/OptionTrees.h"
 #include "platform/AppPath.h"
@@ -52,6 +45,12 @@ QPushButton* makeButton(const char* name, const QString& caption, QWidget* paren
 
 frmOptions::frmOptions(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmOptions"));
+    // A report data file that cannot be written: said once per file; during a build all of
+    // them together once the build is done.
+    m_writer.setReporter([this](const WriteFailure& failure) {
+        if (!m_building)
+            ShowWarning(WriteFailureText({failure}));
+    });
     setWindowTitle(QStringLiteral("Ostwick Catalogix"));
 
     createHelpMenu();
@@ -94,9 +93,16 @@ frmOptions::frmOptions(QWidget* parent) : QMainWindow(parent) {
     m_btnNext->setEnabled(false); // until a database is chosen
     pageChanged(m_wiz->currentIndex());
     resize(640, 480);
+}
 
-    // Loading the wizard starts the updater when it is due, before anything else happens.
-    AutoCheckForUpdate();
+void frmOptions::Load(WizardRun run) {
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    // Loading the wizard starts the updater when it is due, before anything else happens;
+    // a headless run starts nothing.
+    if (run == WizardRun::Desktop)
+        AutoCheckForUpdate();
 }
 
 frmOptions::~frmOptions() {
@@ -168,9 +174,10 @@ void frmOptions::OpenWebsite() {
     OpenDocument(address, platform::desktop::kShowMaximized);
 }
 
-void frmOptions::InitWizard() {
+void frmOptions::InitWizard(WizardRun run) {
+    Load(run);
     FillServerList();
-    LoadLoginSettings();
+    LoadLoginSettings(run == WizardRun::Desktop);
     LoadDatabaseOptions();
 }
 
@@ -184,7 +191,9 @@ void frmOptions::btnCancel_Click() {
 }
 
 void frmOptions::closeEvent(QCloseEvent* event) {
+    // The close box unloads the wizard as Cancel does; the program ends with its last window.
     event->accept();
+    Unload();
 }
 
 QWidget* frmOptions::createOptionsPage() {
@@ -303,29 +312,26 @@ void frmOptions::btnPrev_Click() {
 }
 
 void frmOptions::BuildReport() {
-    using options::OptionTree;
-    const ReportDataWriter& out = m_writer;
-    const catalogue::Database* db = CurrentDatabase;
-    const Gatherers gatherers{
-        [&] { GatherDatabase(db, databaseSections(), out); },
-        [&] { GatherTables(db, selector(OptionTree::Tables), out); },
-        [&] { GatherViews(db, selector(OptionTree::Views), out); },
-        [&] { GatherStoredProcedures(db, selector(OptionTree::StoredProcedures), out); },
-        [&] { GatherUsers(db, selector(OptionTree::Users), out); },
-        [&] { GatherRoles(db, selector(OptionTree::Roles), out); },
-        [&] { GatherRules(db, selector(OptionTree::Rules), out); },
-        [&] { GatherDefaults(db, selector(OptionTree::Defaults), out); },
-        [&] { GatherUserDefinedDatatypes(db, selector(OptionTree::Datatypes), out); },
-        [&] { GatherUserDefinedFunctions(db, selector(OptionTree::Functions), out); },
-    };
+    const GatherInputs inputs{
+        CurrentDatabase, databaseSections(),
+        [this](options::OptionTree tree) -> const options::HierarchySelector& {
+            return selector(tree);
+        },
+        m_writer};
+    m_building = true;
     try {
-        ::BuildReport([]() -> ReportPreview& { return frmPreview::instance(); }, gatherers,
-                      platform::programFolder());
+        ::BuildReport([]() -> ReportPreview& { return frmPreview::instance(); },
+                      gatherersFor(inputs), m_writer, platform::programFolder(), m_lastBuild);
     } catch (const platform::RuntimeError& error) {
-        // A catalogue or report engine error ends the build: report it and hand the
-        // preview window back to the user.
+        // A report engine error ends the build: report it and hand the preview window back
+        // to the user.
+        m_lastBuild.failedFiles = m_writer.failures();
         ShowError(error);
         if (frmPreview* preview = frmPreview::loadedInstance())
             preview->recoverFromFailedBuild();
     }
+    m_building = false;
+    // Every report data file that could not be written, in one message.
+    if (!m_lastBuild.failedFiles.empty())
+        ShowWarning(WriteFailureText(m_lastBuild.failedFiles));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gather/BuildReport.h"
 #include "gather/GatherDatabase.h"
 #include "gather/ReportDataWriter.h"
 
@@ -35,6 +36,11 @@ void SetCheckBoxValue(QCheckBox& box, int value);
 // A stored tick item: "1" gives 1, "0" gives 0, anything else 2.
 int ReadTickState(const QString& section, const QString& key);
 
+// How the wizard runs: on the desktop, or driven without one by the headless program, which
+// starts no program (no automatic update check) and logs in only as its command line says
+// (no saved automatic login).
+enum class WizardRun { Desktop, Headless };
+
 // The wizard: three pages ("Login and select database", "Select report options",
 // "Build report") with Previous, Next, Finish and Cancel.
 class frmOptions : public QMainWindow {
@@ -45,9 +51,12 @@ public:
     explicit frmOptions(QWidget* parent = nullptr);
     ~frmOptions() override;
 
-    // Prepares the wizard before it is first shown: the server list, then the saved login
-    // (which may log in at once) and the database check boxes.
-    void InitWizard();
+    // The form's load, on its first use: the automatic update check (desktop runs only).
+    void Load(WizardRun run = WizardRun::Desktop);
+
+    // Prepares the wizard before it is first shown: its load, the server list, then the saved
+    // login (which may log in at once on the desktop) and the database check boxes.
+    void InitWizard(WizardRun run = WizardRun::Desktop);
 
     // Unloading the wizard (closing it, or its end): the login settings are saved and the
     // connection released, once.
@@ -73,7 +82,7 @@ public:
     bool OpenSelectedDatabase();
 
     // Remembering the login and the database check boxes between runs.
-    void LoadLoginSettings();
+    void LoadLoginSettings(bool automaticLogin = true);
     void SaveLoginSettings();
     void LoadDatabaseOptions();
     void SaveDatabaseOptions();
@@ -97,6 +106,8 @@ public:
     int currentPage() const;
 
     const ReportDataWriter& reportWriter() const { return m_writer; }
+    // What the last Finish met: sections that ended early, files that could not be written.
+    const BuildOutcome& lastBuild() const { return m_lastBuild; }
 
     // The six database check boxes as whole numbers (0 cleared, 1 ticked).
     DatabaseSections databaseSections() const;
@@ -124,6 +135,9 @@ private:
     catalogue::Application& catalogueApplication();
 
     ReportDataWriter m_writer;
+    BuildOutcome m_lastBuild;
+    bool m_building = false;
+    bool m_loaded = false;
     bool m_unloaded = false;
     std::unique_ptr<catalogue::Application> m_catalogue; // the servers the program knows
     QComboBox* m_cmbServer = nullptr;

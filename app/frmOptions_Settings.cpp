@@ -39,7 +39,7 @@ void SetCheckBoxValue(QCheckBox& box, int value) {
     box.setCheckState(value == 0 ? Qt::Unchecked : value == 2 ? Qt::PartiallyChecked : Qt::Checked);
 }
 
-void frmOptions::LoadLoginSettings() {
+void frmOptions::LoadLoginSettings(bool automaticLogin) {
     const QString server = ReadSetting(kDefaults, QStringLiteral("Server"), {});
     if (!server.isEmpty())
         m_cmbServer->setEditText(server);
@@ -58,7 +58,8 @@ void frmOptions::LoadLoginSettings() {
     m_txtPassword->setText(password.isEmpty() ? QString() : ShiftText(password, false));
 
     const bool ntUsable = CheckNTSecurity();
-    if (ReadSetting(kDefaults, QStringLiteral("Auto"), {}) == QLatin1String("1") && ntUsable) {
+    if (automaticLogin &&
+        ReadSetting(kDefaults, QStringLiteral("Auto"), {}) == QLatin1String("1") && ntUsable) {
         m_chkLogin->setChecked(true);
         btnLogin_Click();
         SelectSavedDatabase();

@@ -20,11 +20,6 @@ namespace {
 
 constexpr QChar kSeparator = QLatin1Char(platform::kFolderSeparator);
 
-// The pattern characters a directory search understands.
-bool hasWildcards(const QString& text) {
-    return text.contains(u'*') || text.contains(u'?') || text.contains(u'[');
-}
-
 bool isVisibleFile(const QFileInfo& info) {
     return info.isFile() && !info.fileName().startsWith(u'.');
 }
@@ -134,17 +129,11 @@ void ShowError(const platform::RuntimeError& error) {
 }
 
 bool FileExists(const QString& path) {
+    // "*", "?" and "[" are ordinary characters of a name: a program folder such as
+    // "/opt/catalogix [2]/" is no pattern.
     if (path.isEmpty() || path.endsWith(kSeparator))
         return false;
-    if (!hasWildcards(path))
-        return isVisibleFile(QFileInfo(path));
-    const QFileInfo pattern(path);
-    if (hasWildcards(pattern.path()))
-        return false; // wildcards name files, never folders
-    const QDir folder(pattern.path());
-    const QFileInfoList matches =
-        folder.entryInfoList({pattern.fileName()}, QDir::Files | QDir::NoDotAndDotDot);
-    return std::any_of(matches.begin(), matches.end(), isVisibleFile);
+    return isVisibleFile(QFileInfo(path));
 }
 
 bool RestoreWindowPosition(QWidget& form) {

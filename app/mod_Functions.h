@@ -34,7 +34,8 @@ void ShowInfo(const QString& message);
 int AskQuestion(const QString& message, int buttons);
 // The common error report: pointer reset, "Error <number>", a blank line, the description.
 void ShowError(const platform::RuntimeError& error);
-// True only for an existing ordinary, not hidden file; the path may hold wildcards.
+// True only for an existing ordinary, not hidden file. "*", "?" and "[" are ordinary
+// characters of the path, never a pattern.
 bool FileExists(const QString& path);
 // Puts the window where its stored place says; true when a stored place was applied.
 bool RestoreWindowPosition(QWidget& form);

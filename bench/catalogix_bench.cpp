@@ -18,14 +18,7 @@
 
 #include "ReportBench.h"
 #include "app/frmOptions.h"
-#include "gather/GatherDatabase.h"
-#include "gather/GatherFunctions.h"
-#include "gather/GatherRoles.h"
-#include "gather/GatherRulesDefaults.h"
-#include "gather/GatherStoredProcedures.h"
-#include "gather/GatherTables.h"
-#include "gather/GatherUsers.h"
-#include "gather/GatherViews.h"
+#include "gather/GatherSteps.h"
 #include "gather/ReportDataWriter.h"
 #include "options/HierarchySelector.h"
 #include "options/OptionTrees.h"
@@ -155,62 +148,34 @@ struct Result {
 
 // Ticks every option and every object of every tree, and chooses the property levels.
 void tickEverything(frmOptions& wizard) {
-    using options::OptionTree;
-    const OptionTree trees[] = {
-        OptionTree::Tables,   OptionTree::Views,     OptionTree::StoredProcedures,
-        OptionTree::Users,    OptionTree::Roles,     OptionTree::Rules,
-        OptionTree::Defaults, OptionTree::Datatypes, OptionTree::Functions};
-    for (const OptionTree tree : trees) {
-        const options::OptionTreeShape& shape = options::shapeOf(tree);
-        options::HierarchySelector& selector = wizard.selector(tree);
-        selector.SetTickValue(QLatin1String(shape.optionsGroup.key), 1);
-        selector.SetTickValue(QLatin1String(shape.objectsGroup.key), 1);
-        if (shape.columnChoices)
-            selector.SetTickValue(QStringLiteral("FieldProperties"), 1);
-        if (shape.indexChoices)
-            selector.SetTickValue(QStringLiteral("IndexProperties"), 1);
-    }
+    for (const options::OptionTree tree : options::kOptionTrees)
+        options::TickEverything(wizard.selector(tree), tree);
 }
 
-// The ten gatherers in the order of Finish, each with its name.
-std::vector<std::pair<const char*, std::function<void()>>> gatherers(frmOptions& wizard,
-                                                                     const ReportDataWriter& out) {
-    using options::OptionTree;
-    const catalogue::Database* db = wizard.CurrentDatabase;
-    const auto sel = [&wizard](OptionTree tree) -> const options::HierarchySelector& {
-        return wizard.selector(tree);
-    };
-    return {
-        {"Database",
-         [=, &out] {
-             GatherDatabase(db, DatabaseSections{1, 1, 1, 1, 1, 1}, out);
-         }},
-        {"Tables", [=, &out] { GatherTables(db, sel(OptionTree::Tables), out); }},
-        {"Views", [=, &out] { GatherViews(db, sel(OptionTree::Views), out); }},
-        {"StoredProcedures",
-         [=, &out] { GatherStoredProcedures(db, sel(OptionTree::StoredProcedures), out); }},
-        {"Users", [=, &out] { GatherUsers(db, sel(OptionTree::Users), out); }},
-        {"Roles", [=, &out] { GatherRoles(db, sel(OptionTree::Roles), out); }},
-        {"Rules", [=, &out] { GatherRules(db, sel(OptionTree::Rules), out); }},
-        {"Defaults", [=, &out] { GatherDefaults(db, sel(OptionTree::Defaults), out); }},
-        {"Datatypes",
-         [=, &out] { GatherUserDefinedDatatypes(db, sel(OptionTree::Datatypes), out); }},
-        {"Functions",
-         [=, &out] { GatherUserDefinedFunctions(db, sel(OptionTree::Functions), out); }},
-    };
+// The inputs of Finish with every database box ticked.
+GatherInputs inputsOf(frmOptions& wizard, const ReportDataWriter& out) {
+    return GatherInputs{wizard.CurrentDatabase, DatabaseSections{1, 1, 1, 1, 1, 1},
+                        [&wizard](options::OptionTree tree) -> const options::HierarchySelector& {
+                            return wizard.selector(tree);
+                        },
+                        out};
 }
 
+// The ten steps of Finish, from the one step table.
 void gatherAll(frmOptions& wizard, const ReportDataWriter& out) {
-    for (const auto& [name, gather] : gatherers(wizard, out))
-        gather();
+    const GatherInputs inputs = inputsOf(wizard, out);
+    for (const GatherStep& step : kGatherSteps)
+        step.gather(inputs);
 }
 
 // With CATALOGIX_BENCH_DETAIL set, each gatherer's time goes to standard error.
 void reportGatherers(frmOptions& wizard, const ReportDataWriter& out, int tables) {
     if (qEnvironmentVariableIsEmpty("CATALOGIX_BENCH_DETAIL"))
         return;
-    for (const auto& [name, gather] : gatherers(wizard, out))
-        std::fprintf(stderr, "  %d tables: %-16s %9.1f ms\n", tables, name, millisecondsOf(gather));
+    const GatherInputs inputs = inputsOf(wizard, out);
+    for (const GatherStep& step : kGatherSteps)
+        std::fprintf(stderr, "  %d tables: %-22s %9.1f ms\n", tables, step.section,
+                     millisecondsOf([&] { step.gather(inputs); }));
 }
 
 Result measure(int tables, const QString& snapshotPath, const QString& workFolder, int repeat) {

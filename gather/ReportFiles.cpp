@@ -180,3 +180,10 @@ void WriteSectionHeaders(const ReportDataWriter& writer, ReportSection section) 
     for (const ReportFile& file : reportFiles(section))
         writer.WriteReportData(QLatin1String(file.name), QLatin1String(file.header), true);
 }
+
+void CompleteReportFiles(const ReportDataWriter& writer) {
+    for (const ReportSection section : reportSections())
+        for (const ReportFile& file : reportFiles(section))
+            if (!writer.startedThisBuild(QLatin1String(file.name)))
+                writer.WriteReportData(QLatin1String(file.name), QLatin1String(file.header), true);
+}

@@ -34,3 +34,8 @@ std::span<const ReportSection> reportSections();
 
 // Recreates every file of the section with its header line.
 void WriteSectionHeaders(const ReportDataWriter& writer, ReportSection section);
+
+// Recreates, with its header line, every report data file the writer has not started new
+// since its build began (a section that ended before its files were recreated), so that no
+// file keeps an earlier run's records.
+void CompleteReportFiles(const ReportDataWriter& writer);

@@ -236,4 +236,14 @@ ObjectName SplitObjectKey(const QString& key, bool owned) {
     return {key.mid(1, close - 1), key.mid(close + 3, key.size() - close - 4)};
 }
 
+void TickEverything(HierarchySelector& selector, OptionTree tree) {
+    const OptionTreeShape& shape = shapeOf(tree);
+    selector.SetTickValue(QLatin1String(shape.optionsGroup.key), 1);
+    selector.SetTickValue(QLatin1String(shape.objectsGroup.key), 1);
+    if (shape.columnChoices)
+        selector.SetTickValue(QStringLiteral("FieldProperties"), 1);
+    if (shape.indexChoices)
+        selector.SetTickValue(QStringLiteral("IndexProperties"), 1);
+}
+
 } // namespace options

@@ -44,6 +44,16 @@ struct OptionTreeShape {
 
 const OptionTreeShape& shapeOf(OptionTree tree);
 
+// The nine trees in the order of the report options page.
+inline constexpr OptionTree kOptionTrees[] = {
+    OptionTree::Tables,   OptionTree::Views,     OptionTree::StoredProcedures,
+    OptionTree::Users,    OptionTree::Roles,     OptionTree::Rules,
+    OptionTree::Defaults, OptionTree::Datatypes, OptionTree::Functions};
+
+// Ticks every option and every object of the tree, and chooses both property levels of its
+// columns and indexes.
+void TickEverything(HierarchySelector& selector, OptionTree tree);
+
 // An object of the database as a tree lists it.
 struct TreeObject {
     QString name;

@@ -29,4 +29,11 @@ QString filePath();
 void setFolderOverride(const QString& folder);
 QString folderOverride();
 
+// Headless runs: every value is read from `file` (an INI file of the same layout; a missing
+// file reads as empty), and every write or removal is kept in memory for the rest of the
+// process and never reaches a file, so the user's settings stay byte-identical. An empty text
+// returns to the per-user store and forgets the kept changes.
+void useReadOnlyFile(const QString& file);
+bool readOnly();
+
 } // namespace platform::settings

@@ -32,9 +32,12 @@ TEST(TextAfter, GivesTheCharactersAfterThePosition) {
 }
 
 // Only existing, ordinary, visible files count; folders, hidden files and folder forms do not.
+// "*", "?" and "[" are ordinary characters, in the folder as in the file's name.
 TEST(FileExists, CountsOnlyOrdinaryVisibleFiles) {
     TempFolder folder;
     const QString file = folder.writeFile(QStringLiteral("Reports.xml"), "x");
+    const QString bracketed = folder.writeFile(QStringLiteral("catalogix [2]/Update.exe"), "x");
+    const QString starred = folder.writeFile(QStringLiteral("a*b?/x[1].txt"), "x");
     folder.writeFile(QStringLiteral(".hidden"), "x");
     QDir(folder.path()).mkdir(QStringLiteral("sub"));
     QDir(folder.path()).mkdir(QStringLiteral("only.dir"));
@@ -47,11 +50,16 @@ TEST(FileExists, CountsOnlyOrdinaryVisibleFiles) {
         {folder.path() + QStringLiteral("/sub"), false},
         {folder.path() + QStringLiteral("/sub/"), false},
         {folder.path() + QStringLiteral("/.hidden"), false},
-        {folder.path() + QStringLiteral("/*.xml"), true},
-        {folder.path() + QStringLiteral("/Rep?rts.xml"), true},
+        {bracketed, true},
+        {starred, true},
+        {folder.path() + QStringLiteral("/catalogix [2]/Update.ex[e]"), false},
+        {folder.path() + QStringLiteral("/catalogix [2]/Update.ex?"), false},
+        {folder.path() + QStringLiteral("/a*b?/x1.txt"), false},
+        {folder.path() + QStringLiteral("/*.xml"), false},
+        {folder.path() + QStringLiteral("/Rep?rts.xml"), false},
         {folder.path() + QStringLiteral("/*.pdf"), false},
-        {folder.path() + QStringLiteral("/*.dir"), false}, // only a folder matches
-        {folder.path() + QStringLiteral("/.hid*"), false}, // only a hidden file matches
+        {folder.path() + QStringLiteral("/*.dir"), false},
+        {folder.path() + QStringLiteral("/.hid*"), false},
         {folder.path() + QStringLiteral("/nofolder/*.xml"), false},
     };
     for (const auto& [path, expected] : cases)

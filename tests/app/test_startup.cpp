@@ -1,11 +1,14 @@
 #include "WizardFixture.h"
 #include "app/frmSplash.h"
 #include "app/mod_Functions.h"
+#include "platform/Clock.h"
 #include "platform/MousePointer.h"
+#include "support/RecordingShell.h"
 
 #include <QCheckBox>
-
 #include <QLabel>
+
+#include <functional>
 
 namespace {
 
@@ -31,6 +34,59 @@ TEST_F(StartUp, SplashPreparesAndShowsTheWizard) {
     EXPECT_GT(child<QComboBox>("cmbServer")->count(), 1);
     EXPECT_FALSE(child<QCheckBox>("chkTransLog")->isChecked());
     EXPECT_TRUE(child<QCheckBox>("chkDBPerms")->isChecked());
+}
+
+// The start-up order: the hourglass, the splash shown and painted, then the wizard's load with
+// its update check (before the server list is filled), then the rest of the preparation.
+TEST_F(StartUp, UpdateCheckRunsUnderTheSplash) {
+    platform::setTodayForTests(QDate(2026, 12, 12));
+    QFile updater(sandbox.programFolder() + QStringLiteral("/Update.exe"));
+    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    updater.close();
+    frmSplash splash;
+    struct Seen {
+        bool splashVisible;
+        int pointer;
+        int servers;
+    };
+    std::vector<Seen> seen;
+    struct WatchingShell : testing_support::RecordingShell {
+        std::function<void()> watch;
+        int execute(const QString& target, int show) override {
+            watch();
+            return RecordingShell::execute(target, show);
+        }
+    } shell;
+    shell.watch = [&] {
+        seen.push_back(
+            {splash.isVisible(), platform::mousePointer(), child<QComboBox>("cmbServer")->count()});
+    };
+    splash.Load(*wizard);
+    platform::setTodayForTests(QDate());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen.front().splashVisible);
+    EXPECT_EQ(seen.front().pointer, platform::kPointerHourglass);
+    EXPECT_EQ(seen.front().servers, 0);
+    EXPECT_GT(child<QComboBox>("cmbServer")->count(), 1);
+}
+
+// The close box unloads the wizard as Cancel does: the login is saved and the connection
+// released when the window closes, not when the process ends.
+TEST_F(StartUp, CloseBoxSavesTheLoginAndReleasesTheConnection) {
+    wizard->InitWizard();
+    wizard->show();
+    child<QCheckBox>("chkLogin")->setChecked(true);
+    login(QStringLiteral("DOCKSIDE"), QStringLiteral("sa"), QStringLiteral("Anchor!1"));
+    ASSERT_NE(wizard->CurrentServer, nullptr);
+    ASSERT_EQ(ReadSetting(QStringLiteral("Defaults"), QStringLiteral("Auto"), {}),
+              QStringLiteral("1"));
+    child<QCheckBox>("chkLogin")->setChecked(false); // saved only when the wizard unloads
+
+    EXPECT_TRUE(wizard->close());
+    EXPECT_EQ(wizard->CurrentServer, nullptr);
+    EXPECT_EQ(ReadSetting(QStringLiteral("Defaults"), QStringLiteral("Auto"), {}),
+              QStringLiteral("0"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("Defaults"), QStringLiteral("Server"), {}), QString());
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "app/UpdateCheck.h"
 #include "app/mod_Functions.h"
+#include "platform/AppPath.h"
 #include "platform/Clock.h"
 #include "support/RecordingShell.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -81,6 +83,22 @@ TEST_F(UpdateCheck, AutomaticCheckFollowsTheInterval) {
         }
         EXPECT_TRUE(fresh.messages().messages().empty()) << c.name;
     }
+}
+
+// A program installed in a folder whose name holds brackets still finds its updater.
+TEST_F(UpdateCheck, FolderWithBracketsFindsTheUpdater) {
+    const QString folder = sandbox.programFolder() + QStringLiteral("/catalogix [2] *?");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    platform::setProgramFolderOverride(folder);
+    QFile file(folder + QStringLiteral("/Update.exe"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    CheckForUpdate();
+    AutoCheckForUpdate();
+    platform::setProgramFolderOverride(sandbox.programFolder());
+    ASSERT_EQ(shell.opened.size(), 2u);
+    EXPECT_EQ(shell.opened.front().first, folder + QStringLiteral("/Update.exe"));
+    EXPECT_TRUE(sandbox.messages().messages().empty());
 }
 
 // A missing updater: silent on the automatic path, a message naming it on the manual one.

@@ -1,5 +1,6 @@
 #include "app/frmOptions.h"
 #include "gather/BuildReport.h"
+#include "gather/ReportDataWriter.h"
 #include "platform/MousePointer.h"
 #include "platform/PreviewControl.h"
 #include "platform/ReportControl.h"
@@ -262,16 +263,89 @@ TEST(BuildDriver, GatherersRunInOrderWithThePreviewDisabled) {
             EXPECT_FALSE(preview.tb()->isEnabled());
             EXPECT_FALSE(preview.pri()->isEnabled());
             EXPECT_EQ(platform::mousePointer(), platform::kPointerHourglass);
-            EXPECT_EQ(preview.statusText(), QLatin1String(kGatherStatusTexts[i]));
+            EXPECT_EQ(preview.statusText(), QLatin1String(kGatherSteps[i].status));
             order.push_back(static_cast<int>(i));
         };
-    BuildReport([]() -> ReportPreview& { return frmPreview::instance(); }, gatherers,
-                sandbox.programFolder());
+    const ReportDataWriter writer;
+    BuildOutcome outcome;
+    BuildReport([]() -> ReportPreview& { return frmPreview::instance(); }, gatherers, writer,
+                sandbox.programFolder(), outcome);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_TRUE(outcome.failedSteps.empty());
     if (frmPreview* preview = frmPreview::loadedInstance()) {
         preview->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A gatherer's error is reported and the build goes on: every later step runs, the report is
+// rendered, and the files of a step that ended before recreating them hold only their header
+// lines, not the previous run's records.
+TEST_F(Build, FailingStepIsReportedAndTheBuildGoesOn) {
+    writeDefinition(kDefinition);
+    for (const char* name : {"TableHeader", "TableColumns", "UserHeader"}) {
+        QFile stale(sandbox.reportDataFolder() + QLatin1String(name) + QStringLiteral(".txt"));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("ID|Name|Owner\r\n99|from another database|dbo\r\n");
+    }
+    const ReportDataWriter& writer = wizard.reportWriter();
+    std::vector<std::size_t> ran;
+    Gatherers gatherers;
+    for (std::size_t i = 0; i < gatherers.size(); ++i)
+        gatherers[i] = [&, i] {
+            ran.push_back(i);
+            if (i == 1) // the tables step fails before it writes anything
+                throw platform::RuntimeError(-2147199712, QStringLiteral("Permission quirk"));
+            if (i == 4) { // the users step fails after its first record
+                writer.WriteReportData(QStringLiteral("UserHeader"), QStringLiteral("ID|Name"),
+                                       true);
+                writer.WriteReportData(QStringLiteral("UserHeader"), QStringLiteral("1|dbo"),
+                                       false);
+                throw platform::RuntimeError(91, QStringLiteral("Second fault"));
+            }
+        };
+    BuildOutcome outcome;
+    BuildReport([]() -> ReportPreview& { return frmPreview::instance(); }, gatherers, writer,
+                sandbox.programFolder(), outcome);
+
+    EXPECT_EQ(ran, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(messageTexts(),
+              (QStringList{QStringLiteral("Error -2147199712\r\n\r\nPermission quirk"),
+                           QStringLiteral("Error 91\r\n\r\nSecond fault")}));
+    ASSERT_EQ(outcome.failedSteps.size(), 2u);
+    EXPECT_EQ(outcome.failedSteps[0].step, 1u);
+    EXPECT_EQ(outcome.failedSteps[1].step, 4u);
+    EXPECT_TRUE(outcome.rendered);
+    EXPECT_EQ(frmPreview::instance().rep()->reportName(), QStringLiteral("DB Main"));
+    EXPECT_EQ(platform::mousePointer(), platform::kPointerDefault);
+    // Every one of the 62 files exists and holds this run's lines only.
+    for (const auto& [name, header] : kExpectedFiles) {
+        const QByteArray expected = QByteArray(name) == "UserHeader"
+                                        ? QByteArray("ID|Name\r\n1|dbo\r\n")
+                                        : QByteArray(header) + "\r\n";
+        EXPECT_EQ(
+            readFile(sandbox.reportDataFolder() + QLatin1String(name) + QStringLiteral(".txt")),
+            expected)
+            << name;
+    }
+}
+
+// Without the ReportData folder Finish shows one message naming every file that could not be
+// written, not one per write.
+TEST_F(Build, UnwritableFilesAreListedInOneMessage) {
+    writeDefinition(kDefinition);
+    ASSERT_TRUE(QDir(sandbox.reportDataFolder()).removeRecursively());
+    finish();
+    ASSERT_EQ(messageTexts().size(), 1) << messageTexts().join(u'\n').toStdString();
+    const QString text = messageTexts().front();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Error 76\r\n\r\nPath not found\r\n\r\n")));
+    for (const auto& [name, header] : kExpectedFiles)
+        EXPECT_EQ(text.count(sandbox.reportDataFolder() + QLatin1String(name) +
+                             QStringLiteral(".txt\r\n")) +
+                      (text.endsWith(QLatin1String(name) + QStringLiteral(".txt")) ? 1 : 0),
+                  1)
+            << name;
+    EXPECT_EQ(wizard.lastBuild().failedFiles.size(), 62u);
 }
 
 } // namespace
