@@ -128,14 +128,11 @@ void ReportDataWriter::setObserver(Observer observer) {
 }
 
 QString ReportDataWriter::defaultFolder() {
-    return platform::programFolder() + QLatin1Char(platform::kFolderSeparator) +
-           QStringLiteral("ReportData") + QLatin1Char(platform::kFolderSeparator);
+    return platform::AddBackslash(platform::AddBackslash(platform::programFolder()) +
+                                  QStringLiteral("ReportData"));
 }
 
-ReportDataWriter::ReportDataWriter(QString folder) : m_folder(std::move(folder)) {
-    if (!m_folder.endsWith(QLatin1Char(platform::kFolderSeparator)))
-        m_folder += QLatin1Char(platform::kFolderSeparator);
-}
+ReportDataWriter::ReportDataWriter(QString folder) : m_folder(platform::AddBackslash(folder)) {}
 
 QString ReportDataWriter::pathOf(const QString& name) const {
     return m_folder + name + QStringLiteral(".txt");

@@ -31,12 +31,6 @@ QString& userFolderOverride() {
     return folder;
 }
 
-QString withSeparator(const QString& folder) {
-    return folder.endsWith(QLatin1Char(platform::kFolderSeparator))
-               ? folder
-               : folder + QLatin1Char(platform::kFolderSeparator);
-}
-
 bool equalsIgnoringAsciiCase(const QString& a, const QString& b) {
     if (a.size() != b.size())
         return false;
@@ -60,7 +54,7 @@ QStringList snapshotFiles(const QString& folder) {
               [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
     QStringList paths;
     for (const QString& name : names)
-        paths.append(withSeparator(folder) + name);
+        paths.append(platform::AddBackslash(folder) + name);
     return paths;
 }
 
@@ -83,10 +77,10 @@ void setBuiltInServersEnabled(bool enabled) {
 
 QString userServersFolder() {
     if (!userFolderOverride().isEmpty())
-        return withSeparator(userFolderOverride());
+        return platform::AddBackslash(userFolderOverride());
     const QString variable = qEnvironmentVariable(kUserServersVariable);
     if (!variable.isEmpty())
-        return withSeparator(variable);
+        return platform::AddBackslash(variable);
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/Ostwick Catalogix/Servers/");
 }
@@ -121,7 +115,7 @@ Application::~Application() = default;
 std::unique_ptr<Application> CreateApplication() {
     std::unique_ptr<Application> app(new Application(std::make_unique<Application::Private>()));
     const QString programServers =
-        withSeparator(platform::programFolder()) + QStringLiteral("Servers/");
+        platform::AddBackslash(platform::programFolder()) + QStringLiteral("Servers/");
     QStringList seen;
     // The sample servers are built into the program too: an installation whose Servers/
     // folder holds no snapshot still has them to document.

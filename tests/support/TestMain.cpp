@@ -1,6 +1,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#if CATALOGIX_TEST_CATALOGUE
 #include "platform/catalogue/Catalogue.h"
+#endif
 
 #include <QApplication>
 #include <QFile>
@@ -14,8 +16,10 @@ int main(int argc, char** argv) {
     // No test may touch the user's own settings or wait on a real message box.
     QTemporaryDir settings;
     qputenv(platform::settings::kFolderEnvironmentVariable, QFile::encodeName(settings.path()));
+#if CATALOGIX_TEST_CATALOGUE
     // Tests see the servers they put in place, not the samples built into the program.
     catalogue::setBuiltInServersEnabled(false);
+#endif
     platform::RecordingPresenter fallback;
     platform::setMessagePresenter(&fallback);
     ::testing::InitGoogleTest(&argc, argv);
