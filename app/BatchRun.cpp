@@ -160,11 +160,9 @@ QString MatchDatabaseEntry(const QStringList& entries, const QString& wanted, QS
     if (entries.contains(wanted))
         return wanted;
     QStringList matches;
-    const QString prefix = wanted + QStringLiteral(" (");
     for (const QString& entry : entries) {
-        // The owner is what follows the last "(", so the name is everything before it.
-        const qsizetype open = entry.lastIndexOf(u'(');
-        if (open > 0 && entry.startsWith(prefix) && open == prefix.size() - 1)
+        const options::ObjectName split = options::SplitNameWithOwner(entry);
+        if (split.name == wanted && options::NameWithOwner(split.name, split.owner) == entry)
             matches << entry;
     }
     if (matches.size() == 1)

@@ -4,6 +4,7 @@
 #include "app/frmOptions.h"
 
 #include "app/mod_Functions.h"
+#include "options/OptionTrees.h"
 #include "platform/MousePointer.h"
 #include "platform/catalogue/Catalogue.h"
 
@@ -207,8 +208,7 @@ void frmOptions::cmbServer_Click() {
 void frmOptions::FillDatabaseList() {
     m_cmbDB->clear();
     for (const catalogue::Database& database : CurrentServer->databases())
-        m_cmbDB->addItem(database.name() + QStringLiteral(" (") + database.owner() +
-                         QLatin1Char(')'));
+        m_cmbDB->addItem(options::NameWithOwner(database.name(), database.owner()));
     m_cmbDB->setCurrentIndex(-1);
     m_cmbDB->setEnabled(true);
     m_lblDB->setEnabled(true);
@@ -220,7 +220,7 @@ void frmOptions::SelectSavedDatabase() {
     const QString owner = ReadSetting(QStringLiteral("Defaults"), QStringLiteral("Owner"), {});
     if (name.isEmpty() || owner.isEmpty())
         return;
-    if (SelectListItem(*m_cmbDB, name + QStringLiteral(" (") + owner + QLatin1Char(')')))
+    if (SelectListItem(*m_cmbDB, options::NameWithOwner(name, owner)))
         cmbDB_Click();
 }
 
@@ -238,12 +238,7 @@ bool frmOptions::OpenSelectedDatabase() {
         ShowWarning(QStringLiteral("Error opening database."));
         return false;
     }
-    // Split at the last "(": a database name may hold "(" itself.
-    const qsizetype open = entry.lastIndexOf(u'(');
-    QString owner = entry.mid(open + 1);
-    owner.chop(1);
-    // The name ends before the " (" that opens the owner.
-    const QString name = entry.left(std::max<qsizetype>(0, open - 1));
+    const auto [owner, name] = options::SplitNameWithOwner(entry);
     CurrentDatabase = &CurrentServer->databases().item(name, owner);
     if (CurrentServer->versionMajor() > 7)
         CurrentDatabase2 = CurrentServer->databases().item(name, owner).database2();
