@@ -4,6 +4,7 @@
 #include "app/frmOptions.h"
 
 #include "app/mod_Functions.h"
+#include "options/OptionTrees.h"
 #include "platform/MousePointer.h"
 #include "platform/catalogue/Catalogue.h"
 #include "platform/catalogue/Component.h"
@@ -234,8 +235,7 @@ void frmOptions::FillDatabaseList() {
     // Each entry holds its database's name and owner: the text alone cannot be split back
     // when a name or owner holds "(".
     for (const catalogue::Database& database : CurrentServer->databases())
-        m_cmbDB->addItem(database.name() + QStringLiteral(" (") + database.owner() +
-                             QLatin1Char(')'),
+        m_cmbDB->addItem(options::NameWithOwner(database.name(), database.owner()),
                          QStringList{database.name(), database.owner()});
     m_cmbDB->setCurrentIndex(-1);
     m_cmbDB->setEnabled(true);
@@ -277,11 +277,9 @@ bool frmOptions::OpenSelectedDatabase() {
         owner = database[1];
     } else {
         // An entry without its database: split at the last "(".
-        const qsizetype open = entry.lastIndexOf(u'(');
-        owner = entry.mid(open + 1);
-        owner.chop(1);
-        // The name ends before the " (" that opens the owner.
-        name = entry.left(std::max<qsizetype>(0, open - 1));
+        const options::ObjectName split = options::SplitNameWithOwner(entry);
+        name = split.name;
+        owner = split.owner;
     }
     CurrentDatabase = &CurrentServer->databases().item(name, owner);
     if (CurrentServer->versionMajor() > 7)

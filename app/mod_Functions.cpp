@@ -59,7 +59,7 @@ QString takeField(const QString& text) {
 } // namespace
 
 QString AddBackslash(const QString& path) {
-    return path.endsWith(kSeparator) ? path : path + kSeparator;
+    return platform::AddBackslash(path);
 }
 
 QString FolderOf(const QString& filePath) {

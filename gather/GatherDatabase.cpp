@@ -1,4 +1,5 @@
 #include "gather/GatherDatabase.h"
+#include "gather/ReportFileNames.h"
 
 #include "gather/Record.h"
 #include "gather/ReportDataWriter.h"
@@ -8,9 +9,6 @@
 namespace {
 
 using catalogue::Database;
-
-// Every database-level privilege type of the catalogue (bits 128 to 65536).
-constexpr std::int32_t kDatabasePrivileges = 0x1FF80;
 
 void append(const ReportDataWriter& out, const char* file, const Record& record) {
     out.WriteReportData(QLatin1String(file), record.text(), false);
@@ -28,7 +26,7 @@ template <class File> QString growthText(const File& file) {
 void WriteDBHeader(const Database& db, const ReportDataWriter& out) {
     Record r;
     r << db.id() << db.name() << db.owner();
-    append(out, "DBHeader", r);
+    append(out, report_file::kDBHeader, r);
 }
 
 void WriteDBProps(const Database& db, const ReportDataWriter& out) {
@@ -36,7 +34,7 @@ void WriteDBProps(const Database& db, const ReportDataWriter& out) {
     r << db.id() << db.compatibilityLevel() << db.createDate() << Kb(db.dataSpaceUsageKb())
       << Kb(db.indexSpaceUsageKb()) << db.isFullTextEnabled() << db.primaryFilePath()
       << MegabytesAsKb(db.sizeMb()) << Kb(db.spaceAvailableKb()) << db.systemObject();
-    append(out, "DBProps", r);
+    append(out, report_file::kDBProps, r);
 }
 
 void WriteDBOptions(const Database& db, const ReportDataWriter& out) {
@@ -57,17 +55,17 @@ void WriteDBOptions(const Database& db, const ReportDataWriter& out) {
           &catalogue::DatabaseOptions::tornPageDetection,
           &catalogue::DatabaseOptions::truncateLogOnCheckpoint})
         r << ((o.*option)() ? QLatin1StringView("1") : QLatin1StringView("0"));
-    append(out, "DBOptions", r);
+    append(out, report_file::kDBOptions, r);
 }
 
 void WriteDBPermissions(const Database& db, const ReportDataWriter& out) {
-    const auto permissions = db.permissions(kDatabasePrivileges);
+    const auto permissions = db.permissions(catalogue::mask::kStatementPrivileges);
     const int count = permissions.count();
     for (int position = 1; position <= count; ++position) {
         const catalogue::Permission& entry = permissions.item(position);
         Record r;
         r << db.id() << entry.privilegeName() << entry.grantee() << entry.granted();
-        append(out, "DBPermissions", r);
+        append(out, report_file::kDBPermissions, r);
     }
 }
 
@@ -76,13 +74,13 @@ void WriteDBFilegroups(const Database& db, const ReportDataWriter& out) {
         Record r;
         r << db.id() << group.id() << group.name() << group.isDefault() << group.readOnly()
           << MegabytesAsKb(group.sizeMb());
-        append(out, "DBFilegroups", r);
+        append(out, report_file::kDBFilegroups, r);
         for (const catalogue::DataFile& file : group.files()) {
             Record f;
             f << db.id() << group.id() << file.id() << file.name() << file.maximumSizeMb()
               << file.physicalName().trimmed() << file.primaryFile() << Kb(file.sizeKb())
               << MegabytesAsKb(file.spaceAvailableMb()) << growthText(file);
-            append(out, "DBFiles", f);
+            append(out, report_file::kDBFiles, f);
         }
     }
 }
@@ -93,7 +91,7 @@ void WriteDBFullTextCatalogues(const Database& db, const ReportDataWriter& out) 
         r << db.id() << c.errorLogSize() << c.id() << c.fullTextIndexSize()
           << c.hasFullTextIndexedTables() << c.itemCount() << c.name() << c.populateCompletionDate()
           << c.rootPath() << c.uniqueKeyCount();
-        append(out, "DBFullTextCatalogues", r);
+        append(out, report_file::kDBFullTextCatalogues, r);
     }
 }
 
@@ -102,12 +100,12 @@ void WriteDBTransactionLog(const Database& db, const ReportDataWriter& out) {
     Record r;
     r << db.id() << log.createDate() << log.lastBackup() << MegabytesAsKb(log.sizeMb());
     r << Kb(log.spaceAllocatedKb(db.name())) << Kb(log.spaceAvailableKb());
-    append(out, "DBTransactionLog", r);
+    append(out, report_file::kDBTransactionLog, r);
     for (const catalogue::LogFile& file : log.logFiles()) {
         Record f;
         f << db.id() << file.id() << file.maximumSizeMb() << file.name()
           << file.physicalName().trimmed() << Kb(file.sizeKb()) << growthText(file);
-        append(out, "DBLogFiles", f);
+        append(out, report_file::kDBLogFiles, f);
     }
 }
 

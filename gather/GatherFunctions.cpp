@@ -1,4 +1,6 @@
 #include "gather/GatherFunctions.h"
+#include "gather/ReportFileNames.h"
+#include "options/OptionKeys.h"
 
 #include "gather/ObjectKeys.h"
 #include "gather/ObjectPermissions.h"
@@ -32,7 +34,7 @@ void WriteUDFProps(const Function& function, const ReportDataWriter& out) {
       << function.encrypted() << function.isDeterministic() << function.isSchemaBound()
       << function.quotedIdentifierStatus() << function.systemObject()
       << FunctionType(function.type());
-    out.WriteReportData(QStringLiteral("UDFProps"), r.text(), false);
+    out.WriteReportData(QLatin1String(report_file::kUDFProps), r.text(), false);
 }
 
 // ID|SQL. A text the catalogue cannot return gives "Unable to retrieve"; any other failure to
@@ -47,7 +49,7 @@ void WriteUDFSQL(const Function& function, const ReportDataWriter& out) {
                   ? QLatin1StringView("Unable to retrieve")
                   : QLatin1StringView());
     }
-    out.WriteReportData(QStringLiteral("UDFSQL"), r.text(), false);
+    out.WriteReportData(QLatin1String(report_file::kUDFSQL), r.text(), false);
 }
 
 void WriteParameterRows(const Function& function, const catalogue::QueryResult& rows,
@@ -90,11 +92,11 @@ private:
 } // namespace
 
 void WriteUDFParameters(const Function& function, const ReportDataWriter& out) {
-    WriteParameterRows(function, function.parameters(), "UDFParameters", out);
+    WriteParameterRows(function, function.parameters(), report_file::kUDFParameters, out);
 }
 
 void WriteUDFOutputs(const Function& function, const ReportDataWriter& out) {
-    WriteParameterRows(function, function.outputs(), "UDFOutputs", out);
+    WriteParameterRows(function, function.outputs(), report_file::kUDFOutputs, out);
 }
 
 void GatherUserDefinedFunctions(const catalogue::Database* database,
@@ -106,7 +108,8 @@ void GatherUserDefinedFunctions(const catalogue::Database* database,
     if (database == nullptr)
         return;
     const catalogue::Database2* database2 = database->database2();
-    if (database2 == nullptr || !SectionWanted(selFunctions, "UDFOptions", "AllUDFs"))
+    if (database2 == nullptr || !SectionWanted(selFunctions, options::option_key::kUDFOptions,
+                                               options::option_key::kAllUDFs))
         return;
     const catalogue::Collection<Function> functions = database2->functions();
     FunctionSteps steps;
@@ -119,21 +122,21 @@ void GatherUserDefinedFunctions(const catalogue::Database* database,
         steps.run([&] {
             Record header;
             header << function.id() << function.name() << function.owner();
-            out.WriteReportData(QStringLiteral("UDFHeader"), header.text(), false);
+            out.WriteReportData(QLatin1String(report_file::kUDFHeader), header.text(), false);
         });
-        if (Ticked(selFunctions, "UDFProperties"))
+        if (Ticked(selFunctions, options::option_key::kUDFProperties))
             steps.run([&] { WriteUDFProps(function, out); });
-        if (Ticked(selFunctions, "UDFSQL")) {
+        if (Ticked(selFunctions, options::option_key::kUDFSQL)) {
             steps.trapFromNowOn();
             steps.run([&] { WriteUDFSQL(function, out); });
         }
-        if (Ticked(selFunctions, "UDFPermissions"))
+        if (Ticked(selFunctions, options::option_key::kUDFPermissions))
             steps.run([&] { WriteUDFPermissions(function, out); });
-        if (Ticked(selFunctions, "UDFDependancies"))
+        if (Ticked(selFunctions, options::option_key::kUDFDependancies))
             steps.run([&] { WriteUDFDependancies(function, out); });
-        if (Ticked(selFunctions, "UDFParameters"))
+        if (Ticked(selFunctions, options::option_key::kUDFParameters))
             steps.run([&] { WriteUDFParameters(function, out); });
-        if (Ticked(selFunctions, "UDFOutputs"))
+        if (Ticked(selFunctions, options::option_key::kUDFOutputs))
             steps.run([&] { WriteUDFOutputs(function, out); });
     });
 }

@@ -1,4 +1,6 @@
 #include "gather/GatherRoles.h"
+#include "gather/ReportFileNames.h"
+#include "options/OptionKeys.h"
 
 #include "gather/Record.h"
 #include "gather/ReportDataWriter.h"
@@ -42,7 +44,7 @@ void WriteRoleRows(const Role& role, const catalogue::QueryResult& rows, const c
 void WriteRoleProps(const Role& role, const ReportDataWriter& out) {
     Record r;
     r << role.name() << role.appRole() << role.isFixedRole();
-    out.WriteReportData(QStringLiteral("RoleProps"), r.text(), false);
+    out.WriteReportData(QLatin1String(report_file::kRoleProps), r.text(), false);
 }
 
 } // namespace
@@ -51,24 +53,24 @@ void WriteRoleDBPermissions(const Role& role, const ReportDataWriter& out) {
     if (role.isFixedRole())
         return;
     WritePermissionList(role, role.databasePermissions(catalogue::mask::kStatementPrivileges),
-                        "RoleDBPermissions", out);
+                        report_file::kRoleDBPermissions, out);
 }
 
 void WriteRoleObjectPermissions(const Role& role, const ReportDataWriter& out) {
     if (role.isFixedRole())
         return;
     WritePermissionList(role, role.objectPermissions(catalogue::mask::kObjectPrivileges),
-                        "RoleObjectPermissions", out);
+                        report_file::kRoleObjectPermissions, out);
 }
 
 void WriteRoleFixedPermissions(const Role& role, const ReportDataWriter& out) {
     if (!role.isFixedRole() || role.name() == QLatin1StringView("public"))
         return;
-    WriteRoleRows(role, role.fixedPermissions(), "RoleFixedPermissions", out);
+    WriteRoleRows(role, role.fixedPermissions(), report_file::kRoleFixedPermissions, out);
 }
 
 void WriteRoleMembers(const Role& role, const ReportDataWriter& out) {
-    WriteRoleRows(role, role.members(), "RoleMembers", out);
+    WriteRoleRows(role, role.members(), report_file::kRoleMembers, out);
 }
 
 void GatherRoles(const catalogue::Database* database, const options::HierarchySelector& selRoles,
@@ -76,23 +78,24 @@ void GatherRoles(const catalogue::Database* database, const options::HierarchySe
     WriteSectionHeaders(out, ReportSection::Roles);
     // Records joined into few writes, all of them written however the gatherer ends.
     const ReportDataWriter::Batch batch(out);
-    if (database == nullptr || !SectionWanted(selRoles, "RoleOptions", "Roles"))
+    if (database == nullptr ||
+        !SectionWanted(selRoles, options::option_key::kRoleOptions, options::option_key::kRoles))
         return;
     const catalogue::Collection<Role> roles = database->roles();
     ForEachTickedObject(selRoles, [&](const QString& key) {
         const Role& role = roles.item(NameOfKey(key));
         Record header;
         header << role.name();
-        out.WriteReportData(QStringLiteral("RoleHeader"), header.text(), false);
-        if (Ticked(selRoles, "RoleProperties"))
+        out.WriteReportData(QLatin1String(report_file::kRoleHeader), header.text(), false);
+        if (Ticked(selRoles, options::option_key::kRoleProperties))
             WriteRoleProps(role, out);
-        if (Ticked(selRoles, "RoleDBPermissions"))
+        if (Ticked(selRoles, options::option_key::kRoleDBPermissions))
             WriteRoleDBPermissions(role, out);
-        if (Ticked(selRoles, "RoleFixedPermissions"))
+        if (Ticked(selRoles, options::option_key::kRoleFixedPermissions))
             WriteRoleFixedPermissions(role, out);
-        if (Ticked(selRoles, "RoleObjectPermissions"))
+        if (Ticked(selRoles, options::option_key::kRoleObjectPermissions))
             WriteRoleObjectPermissions(role, out);
-        if (Ticked(selRoles, "RoleRoleMembership"))
+        if (Ticked(selRoles, options::option_key::kRoleRoleMembership))
             WriteRoleMembers(role, out);
     });
 }

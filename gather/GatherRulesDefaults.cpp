@@ -1,4 +1,6 @@
 #include "gather/GatherRulesDefaults.h"
+#include "gather/ReportFileNames.h"
+#include "options/OptionKeys.h"
 
 #include "gather/ObjectKeys.h"
 #include "gather/Record.h"
@@ -84,11 +86,11 @@ void WriteDefinition(const RuleOrDefault& object, const char* file, const Report
 }
 
 void WriteRuleProps(const RuleOrDefault& rule, const ReportDataWriter& out) {
-    WriteDefinition(rule, "RuleProps", out);
+    WriteDefinition(rule, report_file::kRuleProps, out);
 }
 
 void WriteDefProps(const RuleOrDefault& def, const ReportDataWriter& out) {
-    WriteDefinition(def, "DefProps", out);
+    WriteDefinition(def, report_file::kDefProps, out);
 }
 
 // The Default and Rule fields stay empty when the catalogue gives no name; the owner is read
@@ -102,47 +104,47 @@ void WriteUDDTProps(const UserDefinedDatatype& datatype, const ReportDataWriter&
       << datatype.numericPrecision() << datatype.numericScale();
     const QString ruleName = datatype.rule();
     r << (ruleName.isEmpty() ? QString() : QualifiedName(datatype.ruleOwner(), ruleName));
-    out.WriteReportData(QStringLiteral("UDDTProps"), r.text(), false);
+    out.WriteReportData(QLatin1String(report_file::kUDDTProps), r.text(), false);
 }
 
 const Family<RuleOrDefault> kRules{
     .section = ReportSection::Rules,
-    .optionsKey = "RuleOptions",
-    .objectsKey = "AllRules",
+    .optionsKey = options::option_key::kRuleOptions,
+    .objectsKey = options::option_key::kAllRules,
     .collection = &catalogue::Database::rules,
-    .headerFile = "RuleHeader",
-    .propertiesKey = "RuleProperties",
+    .headerFile = report_file::kRuleHeader,
+    .propertiesKey = options::option_key::kRuleProperties,
     .writeProperties = &WriteRuleProps,
-    .columnsKey = "RuleColumns",
+    .columnsKey = options::option_key::kRuleColumns,
     .writeColumns = &WriteRuleColumns,
-    .datatypesKey = "RuleDatatypes",
+    .datatypesKey = options::option_key::kRuleDatatypes,
     .writeDatatypes = &WriteRuleDatatypes,
 };
 
 const Family<RuleOrDefault> kDefaults{
     .section = ReportSection::Defaults,
-    .optionsKey = "DefOptions",
-    .objectsKey = "AllDefs",
+    .optionsKey = options::option_key::kDefOptions,
+    .objectsKey = options::option_key::kAllDefs,
     .collection = &catalogue::Database::defaults,
-    .headerFile = "DefHeader",
-    .propertiesKey = "DefProperties",
+    .headerFile = report_file::kDefHeader,
+    .propertiesKey = options::option_key::kDefProperties,
     .writeProperties = &WriteDefProps,
-    .columnsKey = "DefColumns",
+    .columnsKey = options::option_key::kDefColumns,
     .writeColumns = &WriteDefColumns,
-    .datatypesKey = "DefDatatypes",
+    .datatypesKey = options::option_key::kDefDatatypes,
     .writeDatatypes = &WriteDefDatatypes,
 };
 
 // Datatypes have no bound-datatypes file.
 const Family<UserDefinedDatatype> kDatatypes{
     .section = ReportSection::UserDefinedDatatypes,
-    .optionsKey = "UDDTOptions",
-    .objectsKey = "AllUDDTs",
+    .optionsKey = options::option_key::kUDDTOptions,
+    .objectsKey = options::option_key::kAllUDDTs,
     .collection = &catalogue::Database::userDefinedDatatypes,
-    .headerFile = "UDDTHeader",
-    .propertiesKey = "UDDTProperties",
+    .headerFile = report_file::kUDDTHeader,
+    .propertiesKey = options::option_key::kUDDTProperties,
     .writeProperties = &WriteUDDTProps,
-    .columnsKey = "UDDTColumns",
+    .columnsKey = options::option_key::kUDDTColumns,
     .writeColumns = &WriteUDDTColumns,
     .datatypesKey = nullptr,
     .writeDatatypes = nullptr,
@@ -151,23 +153,23 @@ const Family<UserDefinedDatatype> kDatatypes{
 } // namespace
 
 void WriteRuleColumns(const catalogue::Rule& rule, const ReportDataWriter& out) {
-    WriteBoundColumns(rule, "RuleColumns", out);
+    WriteBoundColumns(rule, report_file::kRuleColumns, out);
 }
 
 void WriteDefColumns(const catalogue::Default& def, const ReportDataWriter& out) {
-    WriteBoundColumns(def, "DefColumns", out);
+    WriteBoundColumns(def, report_file::kDefColumns, out);
 }
 
 void WriteUDDTColumns(const UserDefinedDatatype& datatype, const ReportDataWriter& out) {
-    WriteBoundColumns(datatype, "UDDTColumns", out);
+    WriteBoundColumns(datatype, report_file::kUDDTColumns, out);
 }
 
 void WriteRuleDatatypes(const catalogue::Rule& rule, const ReportDataWriter& out) {
-    WriteBoundDatatypes(rule, "RuleDatatypes", out);
+    WriteBoundDatatypes(rule, report_file::kRuleDatatypes, out);
 }
 
 void WriteDefDatatypes(const catalogue::Default& def, const ReportDataWriter& out) {
-    WriteBoundDatatypes(def, "DefDatatypes", out);
+    WriteBoundDatatypes(def, report_file::kDefDatatypes, out);
 }
 
 void GatherRules(const catalogue::Database* database, const options::HierarchySelector& selRules,

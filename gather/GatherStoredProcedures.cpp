@@ -1,4 +1,6 @@
 #include "gather/GatherStoredProcedures.h"
+#include "gather/ReportFileNames.h"
+#include "options/OptionKeys.h"
 
 #include "gather/ObjectKeys.h"
 #include "gather/ObjectPermissions.h"
@@ -26,13 +28,13 @@ void WriteSPProps(const catalogue::StoredProcedure& procedure, const ReportDataW
     r << procedure.id() << procedure.ansiNullsStatus() << procedure.createDate()
       << procedure.quotedIdentifierStatus() << procedure.startup() << procedure.systemObject()
       << ProcedureType(procedure.type());
-    out.WriteReportData(QStringLiteral("SPProps"), r.text(), false);
+    out.WriteReportData(QLatin1String(report_file::kSPProps), r.text(), false);
 }
 
 void WriteSPSQL(const catalogue::StoredProcedure& procedure, const ReportDataWriter& out) {
     Record r;
     r << procedure.id() << CleanText(procedure.text());
-    out.WriteReportData(QStringLiteral("SPSQL"), r.text(), false);
+    out.WriteReportData(QLatin1String(report_file::kSPSQL), r.text(), false);
 }
 
 } // namespace
@@ -42,7 +44,8 @@ void GatherStoredProcedures(const catalogue::Database* database,
     WriteSectionHeaders(out, ReportSection::StoredProcedures);
     // Records joined into few writes, all of them written however the gatherer ends.
     const ReportDataWriter::Batch batch(out);
-    if (database == nullptr || !SectionWanted(selSPs, "SPOptions", "AllSPs"))
+    if (database == nullptr ||
+        !SectionWanted(selSPs, options::option_key::kSPOptions, options::option_key::kAllSPs))
         return;
     const catalogue::Collection<catalogue::StoredProcedure> procedures =
         database->storedProcedures();
@@ -50,14 +53,14 @@ void GatherStoredProcedures(const catalogue::Database* database,
         const catalogue::StoredProcedure& procedure = FetchByObjectKey(procedures, key);
         Record header;
         header << procedure.id() << procedure.name() << procedure.owner();
-        out.WriteReportData(QStringLiteral("SPHeader"), header.text(), false);
-        if (Ticked(selSPs, "SPProperties"))
+        out.WriteReportData(QLatin1String(report_file::kSPHeader), header.text(), false);
+        if (Ticked(selSPs, options::option_key::kSPProperties))
             WriteSPProps(procedure, out);
-        if (Ticked(selSPs, "SPSQL"))
+        if (Ticked(selSPs, options::option_key::kSPSQL))
             WriteSPSQL(procedure, out);
-        if (Ticked(selSPs, "SPPermissions"))
+        if (Ticked(selSPs, options::option_key::kSPPermissions))
             WriteSPPermissions(procedure, out);
-        if (Ticked(selSPs, "SPDependancies"))
+        if (Ticked(selSPs, options::option_key::kSPDependancies))
             WriteSPDependancies(procedure, out);
     });
 }

@@ -1,4 +1,6 @@
 #include "gather/GatherTables.h"
+#include "gather/ReportFileNames.h"
+#include "options/OptionKeys.h"
 
 #include "gather/ObjectKeys.h"
 #include "gather/ObjectPermissions.h"
@@ -62,7 +64,7 @@ QString TriggerTypeText(std::int32_t type) {
 void WriteTableHeader(const catalogue::Table& table, const ReportDataWriter& out) {
     Record r;
     r << table.id() << table.name() << table.owner();
-    append(out, "TableHeader", r);
+    append(out, report_file::kTableHeader, r);
 }
 
 void WriteTableProps(const catalogue::Table& table, const ReportDataWriter& out) {
@@ -74,14 +76,14 @@ void WriteTableProps(const catalogue::Table& table, const ReportDataWriter& out)
       << table.uniqueIndexForFullText();
     const catalogue::Key* primaryKey = table.primaryKey();
     r << (primaryKey != nullptr ? primaryKey->name() : QStringLiteral("None"));
-    append(out, "TableProps", r);
+    append(out, report_file::kTableProps, r);
 }
 
 void WriteTableChecks(const catalogue::Table& table, const ReportDataWriter& out) {
     for (const catalogue::Check& check : table.checks()) {
         Record r;
         r << table.id() << check.name() << check.enabled() << CleanText(check.text());
-        append(out, "TableChecks", r);
+        append(out, report_file::kTableChecks, r);
     }
 }
 
@@ -91,7 +93,7 @@ void WriteTableTriggers(const catalogue::Table& table, const ReportDataWriter& o
         r << table.id() << trigger.ansiNullsStatus() << trigger.createDate() << trigger.name()
           << trigger.enabled() << trigger.owner() << trigger.quotedIdentifierStatus()
           << trigger.systemObject() << CleanText(trigger.text()) << TriggerTypeText(trigger.type());
-        append(out, "TableTriggers", r);
+        append(out, report_file::kTableTriggers, r);
     }
 }
 
@@ -136,7 +138,7 @@ void WriteTableRelationships(const catalogue::Database& database, const catalogu
         r << table.id() << key.name() << QualifiedName(holding.owner(), holding.name())
           << JoinedColumns(key.keyColumns()) << key.referencedTable()
           << JoinedColumns(key.referencedColumns()) << key.checked();
-        append(out, "TableRelationships", r);
+        append(out, report_file::kTableRelationships, r);
     }
 }
 
@@ -148,12 +150,13 @@ void GatherTables(const catalogue::Database* database, const options::HierarchyS
     if (database == nullptr)
         return;
 
-    const bool noIndexes = ticked(selTables, "IndexNothing");
-    const bool noColumns = ticked(selTables, "FieldNothing");
-    const bool noTableOptions = selTables.TickState(QStringLiteral("TableOptions")) == 0;
+    const bool noIndexes = ticked(selTables, options::option_key::kIndexNothing);
+    const bool noColumns = ticked(selTables, options::option_key::kFieldNothing);
+    const bool noTableOptions =
+        selTables.TickState(QLatin1String(options::option_key::kTableOptions)) == 0;
     if (noIndexes && noColumns && noTableOptions)
         return;
-    if (selTables.TickState(QStringLiteral("AllTables")) == 0)
+    if (selTables.TickState(QLatin1String(options::option_key::kAllTables)) == 0)
         return;
 
     const options::HierarchyNodes nodes = selTables.Nodes();
@@ -165,29 +168,29 @@ void GatherTables(const catalogue::Database* database, const options::HierarchyS
         const catalogue::Table& table = FetchByObjectKey(database->tables(), key);
 
         WriteTableHeader(table, out);
-        if (ticked(selTables, "TableProperties"))
+        if (ticked(selTables, options::option_key::kTableProperties))
             WriteTableProps(table, out);
-        if (ticked(selTables, "TableChecks"))
+        if (ticked(selTables, options::option_key::kTableChecks))
             WriteTableChecks(table, out);
-        if (ticked(selTables, "TableTriggers"))
+        if (ticked(selTables, options::option_key::kTableTriggers))
             WriteTableTriggers(table, out);
-        if (ticked(selTables, "TableRelationships"))
+        if (ticked(selTables, options::option_key::kTableRelationships))
             WriteTableRelationships(*database, table, out);
-        if (ticked(selTables, "TablePermissions"))
+        if (ticked(selTables, options::option_key::kTablePermissions))
             WriteTablePermissions(table, out);
-        if (ticked(selTables, "TableDependancies"))
+        if (ticked(selTables, options::option_key::kTableDependancies))
             WriteTableDependancies(table, out);
 
-        if (!ticked(selTables, "FieldNothing")) {
-            if (ticked(selTables, "FieldNames"))
+        if (!ticked(selTables, options::option_key::kFieldNothing)) {
+            if (ticked(selTables, options::option_key::kFieldNames))
                 WriteTableColumns(table, false, out);
-            else if (ticked(selTables, "FieldProperties"))
+            else if (ticked(selTables, options::option_key::kFieldProperties))
                 WriteTableColumns(table, true, out);
         }
-        if (!ticked(selTables, "IndexNothing")) {
-            if (ticked(selTables, "IndexNames"))
+        if (!ticked(selTables, options::option_key::kIndexNothing)) {
+            if (ticked(selTables, options::option_key::kIndexNames))
                 WriteTableIndexes(table, false, out);
-            else if (ticked(selTables, "IndexProperties"))
+            else if (ticked(selTables, options::option_key::kIndexProperties))
                 WriteTableIndexes(table, true, out);
         }
     }

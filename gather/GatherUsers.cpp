@@ -1,4 +1,6 @@
 #include "gather/GatherUsers.h"
+#include "gather/ReportFileNames.h"
+#include "options/OptionKeys.h"
 
 #include "gather/Record.h"
 #include "gather/ReportDataWriter.h"
@@ -25,7 +27,7 @@ void WritePermissionList(const User& user, const catalogue::ObjectList<catalogue
 void WriteUserProps(const User& user, const ReportDataWriter& out) {
     Record r;
     r << user.id() << user.hasDbAccess() << user.login() << user.systemObject();
-    out.WriteReportData(QStringLiteral("UserProps"), r.text(), false);
+    out.WriteReportData(QLatin1String(report_file::kUserProps), r.text(), false);
 }
 
 } // namespace
@@ -38,18 +40,18 @@ void WriteUserOwned(const User& user, const ReportDataWriter& out) {
         const catalogue::OwnedObject& object = owned.item(position);
         Record r;
         r << user.id() << object.typeName() << object.name() << object.createDate();
-        out.WriteReportData(QStringLiteral("UserOwned"), r.text(), false);
+        out.WriteReportData(QLatin1String(report_file::kUserOwned), r.text(), false);
     }
 }
 
 void WriteUserDBPermissions(const User& user, const ReportDataWriter& out) {
     WritePermissionList(user, user.databasePermissions(catalogue::mask::kStatementPrivileges),
-                        "UserDBPermissions", out);
+                        report_file::kUserDBPermissions, out);
 }
 
 void WriteUserObjectPermissions(const User& user, const ReportDataWriter& out) {
     WritePermissionList(user, user.objectPermissions(catalogue::mask::kObjectPrivileges),
-                        "UserObjectPermissions", out);
+                        report_file::kUserObjectPermissions, out);
 }
 
 void WriteUserRoles(const User& user, const ReportDataWriter& out) {
@@ -58,7 +60,7 @@ void WriteUserRoles(const User& user, const ReportDataWriter& out) {
     for (int position = 1; position <= count; ++position) {
         Record r;
         r << user.id() << roles.item(position);
-        out.WriteReportData(QStringLiteral("UserRoles"), r.text(), false);
+        out.WriteReportData(QLatin1String(report_file::kUserRoles), r.text(), false);
     }
 }
 
@@ -67,23 +69,24 @@ void GatherUsers(const catalogue::Database* database, const options::HierarchySe
     WriteSectionHeaders(out, ReportSection::Users);
     // Records joined into few writes, all of them written however the gatherer ends.
     const ReportDataWriter::Batch batch(out);
-    if (database == nullptr || !SectionWanted(selUsers, "UserOptions", "Users"))
+    if (database == nullptr ||
+        !SectionWanted(selUsers, options::option_key::kUserOptions, options::option_key::kUsers))
         return;
     const catalogue::Collection<User> users = database->users();
     ForEachTickedObject(selUsers, [&](const QString& key) {
         const User& user = users.item(NameOfKey(key));
         Record header;
         header << user.id() << user.name();
-        out.WriteReportData(QStringLiteral("UserHeader"), header.text(), false);
-        if (Ticked(selUsers, "UserProperties"))
+        out.WriteReportData(QLatin1String(report_file::kUserHeader), header.text(), false);
+        if (Ticked(selUsers, options::option_key::kUserProperties))
             WriteUserProps(user, out);
-        if (Ticked(selUsers, "UserOwned"))
+        if (Ticked(selUsers, options::option_key::kUserOwned))
             WriteUserOwned(user, out);
-        if (Ticked(selUsers, "UserDBPermissions"))
+        if (Ticked(selUsers, options::option_key::kUserDBPermissions))
             WriteUserDBPermissions(user, out);
-        if (Ticked(selUsers, "UserObjectPermissions"))
+        if (Ticked(selUsers, options::option_key::kUserObjectPermissions))
             WriteUserObjectPermissions(user, out);
-        if (Ticked(selUsers, "UserRoleMembership"))
+        if (Ticked(selUsers, options::option_key::kUserRoleMembership))
             WriteUserRoles(user, out);
     });
 }

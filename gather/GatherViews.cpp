@@ -1,4 +1,6 @@
 #include "gather/GatherViews.h"
+#include "gather/ReportFileNames.h"
+#include "options/OptionKeys.h"
 
 #include "gather/ObjectKeys.h"
 #include "gather/ObjectPermissions.h"
@@ -23,20 +25,20 @@ bool ticked(const options::HierarchySelector& selector, const char* key) {
 void WriteViewHeader(const catalogue::View& view, const ReportDataWriter& out) {
     Record r;
     r << view.id() << view.name() << view.owner();
-    append(out, "ViewHeader", r);
+    append(out, report_file::kViewHeader, r);
 }
 
 void WriteViewProps(const catalogue::View& view, const ReportDataWriter& out) {
     Record r;
     r << view.id() << view.ansiNullsStatus() << view.createDate() << view.quotedIdentifierStatus()
       << view.systemObject();
-    append(out, "ViewProps", r);
+    append(out, report_file::kViewProps, r);
 }
 
 void WriteViewSQL(const catalogue::View& view, const ReportDataWriter& out) {
     Record r;
     r << view.id() << CleanText(view.text());
-    append(out, "ViewSQL", r);
+    append(out, report_file::kViewSQL, r);
 }
 
 } // namespace
@@ -52,10 +54,11 @@ void WriteViewColumns(const catalogue::View& view, bool withProperties,
         const catalogue::Column& column = columns.item(position);
         block << ColumnRecord(view.id(), column);
         if (withProperties)
-            out.WriteReportData(QStringLiteral("ViewColumnProperties"),
+            out.WriteReportData(QLatin1String(report_file::kViewColumnProperties),
                                 ColumnPropertiesRecord(view.id(), column, true), false);
     }
-    out.WriteReportData(QStringLiteral("ViewColumns"), block.join(QStringLiteral("\r\n")), false);
+    out.WriteReportData(QLatin1String(report_file::kViewColumns),
+                        block.join(QStringLiteral("\r\n")), false);
 }
 
 void GatherViews(const catalogue::Database* database, const options::HierarchySelector& selViews,
@@ -66,11 +69,12 @@ void GatherViews(const catalogue::Database* database, const options::HierarchySe
     if (database == nullptr)
         return;
 
-    const bool noViewOptions = selViews.TickState(QStringLiteral("ViewOptions")) == 0;
-    const bool noColumns = ticked(selViews, "FieldNothing");
+    const bool noViewOptions =
+        selViews.TickState(QLatin1String(options::option_key::kViewOptions)) == 0;
+    const bool noColumns = ticked(selViews, options::option_key::kFieldNothing);
     if (noViewOptions && noColumns)
         return;
-    if (selViews.TickState(QStringLiteral("AllViews")) == 0)
+    if (selViews.TickState(QLatin1String(options::option_key::kAllViews)) == 0)
         return;
 
     const options::HierarchyNodes nodes = selViews.Nodes();
@@ -82,19 +86,19 @@ void GatherViews(const catalogue::Database* database, const options::HierarchySe
         const catalogue::View& view = FetchByObjectKey(database->views(), key);
 
         WriteViewHeader(view, out);
-        if (ticked(selViews, "ViewProperties"))
+        if (ticked(selViews, options::option_key::kViewProperties))
             WriteViewProps(view, out);
-        if (ticked(selViews, "ViewSQL"))
+        if (ticked(selViews, options::option_key::kViewSQL))
             WriteViewSQL(view, out);
-        if (ticked(selViews, "ViewPermissions"))
+        if (ticked(selViews, options::option_key::kViewPermissions))
             WriteViewPermissions(view, out);
-        if (ticked(selViews, "ViewDependancies"))
+        if (ticked(selViews, options::option_key::kViewDependancies))
             WriteViewDependancies(view, out);
 
-        if (!ticked(selViews, "FieldNothing")) {
-            if (ticked(selViews, "FieldNames"))
+        if (!ticked(selViews, options::option_key::kFieldNothing)) {
+            if (ticked(selViews, options::option_key::kFieldNames))
                 WriteViewColumns(view, false, out);
-            else if (ticked(selViews, "FieldProperties"))
+            else if (ticked(selViews, options::option_key::kFieldProperties))
                 WriteViewColumns(view, true, out);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "gather/Record.h"
 #include "gather/ReportDataWriter.h"
+#include "gather/ReportFileNames.h"
 #include "platform/catalogue/Catalogue.h"
 
 #include <QString>
@@ -50,33 +51,34 @@ void WriteObjectDependancies(const Object& object, const char* file, const Repor
     }
 }
 
-// The privilege masks the writers pass on unchanged.
-inline constexpr std::int32_t kObjectPermissionMask = 130944;
-inline constexpr std::int32_t kExecutePermissionMask = 16;
+// The privilege masks the writers pass on unchanged: tables, views and functions ask with the
+// statement privileges' mask (130944), as the report has always done; procedures with Execute.
+inline constexpr std::int32_t kObjectPermissionMask = catalogue::mask::kStatementPrivileges;
+inline constexpr std::int32_t kExecutePermissionMask = catalogue::mask::kExecute;
 
 inline void WriteTablePermissions(const catalogue::Table& table, const ReportDataWriter& out) {
-    WriteObjectPermissions(table, kObjectPermissionMask, "TablePermissions", out);
+    WriteObjectPermissions(table, kObjectPermissionMask, report_file::kTablePermissions, out);
 }
 inline void WriteViewPermissions(const catalogue::View& view, const ReportDataWriter& out) {
-    WriteObjectPermissions(view, kObjectPermissionMask, "ViewPermissions", out);
+    WriteObjectPermissions(view, kObjectPermissionMask, report_file::kViewPermissions, out);
 }
 inline void WriteSPPermissions(const catalogue::StoredProcedure& procedure,
                                const ReportDataWriter& out) {
-    WriteObjectPermissions(procedure, kExecutePermissionMask, "SPPermissions", out);
+    WriteObjectPermissions(procedure, kExecutePermissionMask, report_file::kSPPermissions, out);
 }
 inline void WriteUDFPermissions(const catalogue::Function& function, const ReportDataWriter& out) {
-    WriteObjectPermissions(function, kObjectPermissionMask, "UDFPermissions", out);
+    WriteObjectPermissions(function, kObjectPermissionMask, report_file::kUDFPermissions, out);
 }
 inline void WriteTableDependancies(const catalogue::Table& table, const ReportDataWriter& out) {
-    WriteObjectDependancies(table, "TableDependancies", out);
+    WriteObjectDependancies(table, report_file::kTableDependancies, out);
 }
 inline void WriteViewDependancies(const catalogue::View& view, const ReportDataWriter& out) {
-    WriteObjectDependancies(view, "ViewDependancies", out);
+    WriteObjectDependancies(view, report_file::kViewDependancies, out);
 }
 inline void WriteSPDependancies(const catalogue::StoredProcedure& procedure,
                                 const ReportDataWriter& out) {
-    WriteObjectDependancies(procedure, "SPDependancies", out);
+    WriteObjectDependancies(procedure, report_file::kSPDependancies, out);
 }
 inline void WriteUDFDependancies(const catalogue::Function& function, const ReportDataWriter& out) {
-    WriteObjectDependancies(function, "UDFDependancies", out);
+    WriteObjectDependancies(function, report_file::kUDFDependancies, out);
 }

@@ -1,6 +1,5 @@
 #include "gather/ReportDataWriter.h"
 
-#include "app/mod_Functions.h"
 #include "platform/AppPath.h"
 #include "platform/RuntimeError.h"
 
@@ -133,10 +132,11 @@ void ReportDataWriter::setObserver(Observer observer) {
 }
 
 QString ReportDataWriter::defaultFolder() {
-    return AddBackslash(AddBackslash(platform::programFolder()) + QStringLiteral("ReportData"));
+    return platform::AddBackslash(platform::AddBackslash(platform::programFolder()) +
+                                  QStringLiteral("ReportData"));
 }
 
-ReportDataWriter::ReportDataWriter(QString folder) : m_folder(AddBackslash(folder)) {}
+ReportDataWriter::ReportDataWriter(QString folder) : m_folder(platform::AddBackslash(folder)) {}
 
 QString ReportDataWriter::pathOf(const QString& name) const {
     return m_folder + name + QStringLiteral(".txt");

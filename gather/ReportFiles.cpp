@@ -1,11 +1,14 @@
 #include "gather/ReportFiles.h"
 
 #include "gather/ReportDataWriter.h"
+#include "gather/ReportFileNames.h"
 
 #include <array>
 
 namespace {
 
+// The header lines are the file format's own, misspellings included and intended:
+// "PrivelegeTypeName", "Privelege", "CompatabilityLevel", "ContactNull", "...Dependancies".
 constexpr const char* kPermissionHeader = "ID|PrivelegeTypeName|Grantee|Granted";
 constexpr const char* kDependencyHeader = "ID|Relationship|ObjectType|Name|Owner";
 constexpr const char* kColumnHeader = "ID|ColumnID|Name|Datatype|Size";
@@ -21,114 +24,121 @@ constexpr const char* kPrincipalPermissionHeader = "ID|ObjectType|Name|Owner|Pri
 constexpr const char* kRolePermissionHeader = "Role|ObjectType|Name|Owner|Privelege|Granted";
 
 constexpr std::array kDatabaseFiles{
-    ReportFile{"DBHeader", "ID|Name|Owner"},
-    ReportFile{"DBProps", "ID|CompatabilityLevel|CreateDate|DataSpaceUsage|IndexSpaceUsage|"
-                          "IsFullTextEnabled|PrimaryFilePath|Size|SpaceAvailable|SystemObject"},
-    ReportFile{"DBOptions",
+    ReportFile{report_file::kDBHeader, "ID|Name|Owner"},
+    ReportFile{report_file::kDBProps,
+               "ID|CompatabilityLevel|CreateDate|DataSpaceUsage|IndexSpaceUsage|"
+               "IsFullTextEnabled|PrimaryFilePath|Size|SpaceAvailable|SystemObject"},
+    ReportFile{report_file::kDBOptions,
                "ID|AssignmentDiag|AutoClose|AutoCreateStat|AutoShrink|AutoUpdateStat|"
                "ColumnsNullByDefault|CompareNull|ContactNull|CursorCloseOnCommit|DBOUseOnly|"
                "DefaultCursor|QuotedDelimiter|ReadOnly|RecursiveTriggers|SelectIntoBulkCopy|"
                "SingleUser|TornPageDetection|TruncateLogOnCheckpoint"},
-    ReportFile{"DBPermissions", kPermissionHeader},
-    ReportFile{"DBFilegroups", "ID|FilegroupID|Name|Default|ReadOnly|Size"},
-    ReportFile{"DBFiles", "ID|FilegroupID|FileID|Name|MaximumSize|PhysicalName|PrimaryFile|"
-                          "SizeInKb|SpaceAvailable|FileGrowth"},
-    ReportFile{"DBFullTextCatalogues",
+    ReportFile{report_file::kDBPermissions, kPermissionHeader},
+    ReportFile{report_file::kDBFilegroups, "ID|FilegroupID|Name|Default|ReadOnly|Size"},
+    ReportFile{report_file::kDBFiles,
+               "ID|FilegroupID|FileID|Name|MaximumSize|PhysicalName|PrimaryFile|"
+               "SizeInKb|SpaceAvailable|FileGrowth"},
+    ReportFile{report_file::kDBFullTextCatalogues,
                "ID|ErrorLogSize|FullTextCatalogueID|FullTextIndexSize|HasFullTextIndexedTables|"
                "ItemCount|Name|PopulateCompletionDate|Rootpath|UniqueKeyCount"},
-    ReportFile{"DBTransactionLog", "ID|CreateDate|LastBackup|Size|SpaceAllocated|SpaceAvailable"},
-    ReportFile{"DBLogFiles", "ID|LogFileID|MaximumSize|Name|PhysicalName|Size|FileGrowth"},
+    ReportFile{report_file::kDBTransactionLog,
+               "ID|CreateDate|LastBackup|Size|SpaceAllocated|SpaceAvailable"},
+    ReportFile{report_file::kDBLogFiles,
+               "ID|LogFileID|MaximumSize|Name|PhysicalName|Size|FileGrowth"},
 };
 
 constexpr std::array kTableFiles{
-    ReportFile{"TableHeader", kNamedObjectHeader},
-    ReportFile{"TableProps",
+    ReportFile{report_file::kTableHeader, kNamedObjectHeader},
+    ReportFile{report_file::kTableProps,
                "ID|CreateDate|DataSpaceUsed|Filegroup|FullTextCatalogue|FullTextIndex|"
                "FullTextIndexActive|FullTextKeyColumn|HasClusteredIndex|HasIndex|IndexSpaceUsed|"
                "Rows|SystemObject|TextFileGroup|UniqueIndexForFullText|PrimaryKey"},
-    ReportFile{"TableChecks", "ID|Name|Enabled|Text"},
+    ReportFile{report_file::kTableChecks, "ID|Name|Enabled|Text"},
     ReportFile{
-        "TableTriggers",
+        report_file::kTableTriggers,
         "ID|ANSINulls|CreateDate|Name|Enabled|Owner|QuotedIdentifiers|SystemObject|Text|Type"},
-    ReportFile{"TableRelationships",
+    ReportFile{report_file::kTableRelationships,
                "ID|Name|Table|KeyColumns|ReferencedTable|ReferencedColumns|Checked"},
-    ReportFile{"TablePermissions", kPermissionHeader},
-    ReportFile{"TableColumns", kColumnHeader},
-    ReportFile{"TableColumnProperties", kColumnPropertiesHeader},
-    ReportFile{"TableIndexes", "ID|IndexID|Name|Columns"},
-    ReportFile{"TableIndexProperties",
+    ReportFile{report_file::kTablePermissions, kPermissionHeader},
+    ReportFile{report_file::kTableColumns, kColumnHeader},
+    ReportFile{report_file::kTableColumnProperties, kColumnPropertiesHeader},
+    ReportFile{report_file::kTableIndexes, "ID|IndexID|Name|Columns"},
+    ReportFile{report_file::kTableIndexProperties,
                "ID|IndexID|Filegroup|FillFactor|IsFullTextKey|SpaceUsed|IsClustered|DRIIndex|"
                "DRIPrimaryKey|DRIUniqueKey|IgnoreDupKey|PadIndex|UNIQUEConstraint"},
-    ReportFile{"TableDependancies", kDependencyHeader},
+    ReportFile{report_file::kTableDependancies, kDependencyHeader},
 };
 
 constexpr std::array kViewFiles{
-    ReportFile{"ViewHeader", kNamedObjectHeader},
-    ReportFile{"ViewProps", "ID|AnsiNullsStatus|CreateDate|QuotedIdentifierStatus|SystemObject"},
-    ReportFile{"ViewSQL", "ID|SQL"},
-    ReportFile{"ViewPermissions", kPermissionHeader},
-    ReportFile{"ViewColumns", kColumnHeader},
-    ReportFile{"ViewColumnProperties", kColumnPropertiesHeader},
-    ReportFile{"ViewDependancies", kDependencyHeader},
+    ReportFile{report_file::kViewHeader, kNamedObjectHeader},
+    ReportFile{report_file::kViewProps,
+               "ID|AnsiNullsStatus|CreateDate|QuotedIdentifierStatus|SystemObject"},
+    ReportFile{report_file::kViewSQL, "ID|SQL"},
+    ReportFile{report_file::kViewPermissions, kPermissionHeader},
+    ReportFile{report_file::kViewColumns, kColumnHeader},
+    ReportFile{report_file::kViewColumnProperties, kColumnPropertiesHeader},
+    ReportFile{report_file::kViewDependancies, kDependencyHeader},
 };
 
 constexpr std::array kStoredProcedureFiles{
-    ReportFile{"SPHeader", kNamedObjectHeader},
-    ReportFile{"SPProps", "ID|AnsiNullsStatus|CreateDate|QuotedIdentifierStatus|Startup|"
-                          "SystemObject|Type"},
-    ReportFile{"SPSQL", "ID|SQL"},
-    ReportFile{"SPPermissions", kPermissionHeader},
-    ReportFile{"SPDependancies", kDependencyHeader},
+    ReportFile{report_file::kSPHeader, kNamedObjectHeader},
+    ReportFile{report_file::kSPProps,
+               "ID|AnsiNullsStatus|CreateDate|QuotedIdentifierStatus|Startup|"
+               "SystemObject|Type"},
+    ReportFile{report_file::kSPSQL, "ID|SQL"},
+    ReportFile{report_file::kSPPermissions, kPermissionHeader},
+    ReportFile{report_file::kSPDependancies, kDependencyHeader},
 };
 
 constexpr std::array kFunctionFiles{
-    ReportFile{"UDFHeader", kNamedObjectHeader},
-    ReportFile{"UDFProps", "ID|AnsiNullsStatus|CreateDate|Encrypted|IsDeterministic|"
-                           "IsSchemaBound|QuotedIdentifierStatus|SystemObject|Type"},
-    ReportFile{"UDFSQL", "ID|SQL"},
-    ReportFile{"UDFPermissions", kPermissionHeader},
-    ReportFile{"UDFParameters", "ID|ParameterName|Datatype"},
-    ReportFile{"UDFOutputs", "ID|ParameterName|Datatype"},
-    ReportFile{"UDFDependancies", kDependencyHeader},
+    ReportFile{report_file::kUDFHeader, kNamedObjectHeader},
+    ReportFile{report_file::kUDFProps, "ID|AnsiNullsStatus|CreateDate|Encrypted|IsDeterministic|"
+                                       "IsSchemaBound|QuotedIdentifierStatus|SystemObject|Type"},
+    ReportFile{report_file::kUDFSQL, "ID|SQL"},
+    ReportFile{report_file::kUDFPermissions, kPermissionHeader},
+    ReportFile{report_file::kUDFParameters, "ID|ParameterName|Datatype"},
+    ReportFile{report_file::kUDFOutputs, "ID|ParameterName|Datatype"},
+    ReportFile{report_file::kUDFDependancies, kDependencyHeader},
 };
 
 constexpr std::array kUserFiles{
-    ReportFile{"UserHeader", "ID|Name"},
-    ReportFile{"UserProps", "ID|HasDBAccess|Login|SystemObject"},
-    ReportFile{"UserOwned", "ID|ObjectType|Name|CreateDate"},
-    ReportFile{"UserObjectPermissions", kPrincipalPermissionHeader},
-    ReportFile{"UserDBPermissions", kPrincipalPermissionHeader},
-    ReportFile{"UserRoles", "ID|Role"},
+    ReportFile{report_file::kUserHeader, "ID|Name"},
+    ReportFile{report_file::kUserProps, "ID|HasDBAccess|Login|SystemObject"},
+    ReportFile{report_file::kUserOwned, "ID|ObjectType|Name|CreateDate"},
+    ReportFile{report_file::kUserObjectPermissions, kPrincipalPermissionHeader},
+    ReportFile{report_file::kUserDBPermissions, kPrincipalPermissionHeader},
+    ReportFile{report_file::kUserRoles, "ID|Role"},
 };
 
 constexpr std::array kRoleFiles{
-    ReportFile{"RoleHeader", "Name"},
-    ReportFile{"RoleProps", "Role|AppRole|IsFixedRole"},
-    ReportFile{"RoleMembers", "Role|User"},
-    ReportFile{"RoleDBPermissions", kRolePermissionHeader},
-    ReportFile{"RoleObjectPermissions", kRolePermissionHeader},
-    ReportFile{"RoleFixedPermissions", "Role|Permission"},
+    ReportFile{report_file::kRoleHeader, "Name"},
+    ReportFile{report_file::kRoleProps, "Role|AppRole|IsFixedRole"},
+    ReportFile{report_file::kRoleMembers, "Role|User"},
+    ReportFile{report_file::kRoleDBPermissions, kRolePermissionHeader},
+    ReportFile{report_file::kRoleObjectPermissions, kRolePermissionHeader},
+    ReportFile{report_file::kRoleFixedPermissions, "Role|Permission"},
 };
 
 constexpr std::array kRuleFiles{
-    ReportFile{"RuleHeader", kNamedObjectHeader},
-    ReportFile{"RuleProps", kDefinitionHeader},
-    ReportFile{"RuleColumns", kBoundColumnHeader},
-    ReportFile{"RuleDatatypes", kBoundDatatypeHeader},
+    ReportFile{report_file::kRuleHeader, kNamedObjectHeader},
+    ReportFile{report_file::kRuleProps, kDefinitionHeader},
+    ReportFile{report_file::kRuleColumns, kBoundColumnHeader},
+    ReportFile{report_file::kRuleDatatypes, kBoundDatatypeHeader},
 };
 
 constexpr std::array kDefaultFiles{
-    ReportFile{"DefHeader", kNamedObjectHeader},
-    ReportFile{"DefProps", kDefinitionHeader},
-    ReportFile{"DefColumns", kBoundColumnHeader},
-    ReportFile{"DefDatatypes", kBoundDatatypeHeader},
+    ReportFile{report_file::kDefHeader, kNamedObjectHeader},
+    ReportFile{report_file::kDefProps, kDefinitionHeader},
+    ReportFile{report_file::kDefColumns, kBoundColumnHeader},
+    ReportFile{report_file::kDefDatatypes, kBoundDatatypeHeader},
 };
 
 constexpr std::array kDatatypeFiles{
-    ReportFile{"UDDTHeader", kNamedObjectHeader},
-    ReportFile{"UDDTProps", "ID|AllowIdentity|AllowNulls|Basetype|Default|IsVariableLength|"
-                            "Length|Maxsize|NumericPrecision|NumericScale|Rule"},
-    ReportFile{"UDDTColumns", kBoundColumnHeader},
+    ReportFile{report_file::kUDDTHeader, kNamedObjectHeader},
+    ReportFile{report_file::kUDDTProps,
+               "ID|AllowIdentity|AllowNulls|Basetype|Default|IsVariableLength|"
+               "Length|Maxsize|NumericPrecision|NumericScale|Rule"},
+    ReportFile{report_file::kUDDTColumns, kBoundColumnHeader},
 };
 
 constexpr std::array kSections{

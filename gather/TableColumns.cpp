@@ -1,4 +1,5 @@
 #include "gather/TableColumns.h"
+#include "gather/ReportFileNames.h"
 
 #include "gather/Record.h"
 #include "gather/ReportDataWriter.h"
@@ -66,10 +67,10 @@ void WriteTableColumns(const catalogue::Table& table, bool withProperties,
     for (const catalogue::Column& column : table.columns()) {
         block += ColumnRecord(table.id(), column) + kLineEnd;
         if (withProperties)
-            out.WriteReportData(QStringLiteral("TableColumnProperties"),
+            out.WriteReportData(QLatin1String(report_file::kTableColumnProperties),
                                 ColumnPropertiesRecord(table.id(), column, false), false);
     }
-    WriteBlock(out, "TableColumns", block);
+    WriteBlock(out, report_file::kTableColumns, block);
 }
 
 void WriteTableIndexes(const catalogue::Table& table, bool withProperties,
@@ -95,8 +96,8 @@ void WriteTableIndexes(const catalogue::Table& table, bool withProperties,
               << index.isFullTextKey() << index.spaceUsedKb();
             for (const std::int32_t bits : kIndexTypeFlags)
                 p << ((index.type() & bits) != 0);
-            out.WriteReportData(QStringLiteral("TableIndexProperties"), p.text(), false);
+            out.WriteReportData(QLatin1String(report_file::kTableIndexProperties), p.text(), false);
         }
     }
-    WriteBlock(out, "TableIndexes", block);
+    WriteBlock(out, report_file::kTableIndexes, block);
 }

@@ -1,6 +1,7 @@
 #include "options/OptionTrees.h"
 
 #include "options/HierarchySelector.h"
+#include "options/OptionKeys.h"
 
 #include <array>
 
@@ -9,150 +10,153 @@ namespace options {
 namespace {
 
 constexpr KeyCaption kTableItems[] = {
-    {"TableProperties", "Properties"},   {"TableChecks", "Check Constraints"},
-    {"TableTriggers", "Triggers"},       {"TableRelationships", "Relationships"},
-    {"TablePermissions", "Permissions"}, {"TableDependancies", "Dependancies"},
+    {option_key::kTableProperties, "Properties"},
+    {option_key::kTableChecks, "Check Constraints"},
+    {option_key::kTableTriggers, "Triggers"},
+    {option_key::kTableRelationships, "Relationships"},
+    {option_key::kTablePermissions, "Permissions"},
+    {option_key::kTableDependancies, "Dependancies"},
 };
 constexpr KeyCaption kViewItems[] = {
-    {"ViewProperties", "Properties"},
-    {"ViewSQL", "SQL"},
-    {"ViewPermissions", "Permissions"},
-    {"ViewDependancies", "Dependancies"},
+    {option_key::kViewProperties, "Properties"},
+    {option_key::kViewSQL, "SQL"},
+    {option_key::kViewPermissions, "Permissions"},
+    {option_key::kViewDependancies, "Dependancies"},
 };
 constexpr KeyCaption kSPItems[] = {
-    {"SPProperties", "Properties"},
-    {"SPSQL", "SQL"},
-    {"SPPermissions", "Permissions"},
-    {"SPDependancies", "Dependancies"},
+    {option_key::kSPProperties, "Properties"},
+    {option_key::kSPSQL, "SQL"},
+    {option_key::kSPPermissions, "Permissions"},
+    {option_key::kSPDependancies, "Dependancies"},
 };
 constexpr KeyCaption kFunctionItems[] = {
-    {"UDFProperties", "Properties"},   {"UDFSQL", "Text"},
-    {"UDFParameters", "Parameters"},   {"UDFOutputs", "Outputs"},
-    {"UDFPermissions", "Permissions"}, {"UDFDependancies", "Dependancies"},
+    {option_key::kUDFProperties, "Properties"},   {option_key::kUDFSQL, "Text"},
+    {option_key::kUDFParameters, "Parameters"},   {option_key::kUDFOutputs, "Outputs"},
+    {option_key::kUDFPermissions, "Permissions"}, {option_key::kUDFDependancies, "Dependancies"},
 };
 constexpr KeyCaption kUserItems[] = {
-    {"UserProperties", "Properties"},
-    {"UserOwned", "Owned Objects"},
-    {"UserDBPermissions", "Database Permissions"},
-    {"UserObjectPermissions", "Object Permissions"},
-    {"UserRoleMembership", "Role Membership"},
+    {option_key::kUserProperties, "Properties"},
+    {option_key::kUserOwned, "Owned Objects"},
+    {option_key::kUserDBPermissions, "Database Permissions"},
+    {option_key::kUserObjectPermissions, "Object Permissions"},
+    {option_key::kUserRoleMembership, "Role Membership"},
 };
 constexpr KeyCaption kRoleItems[] = {
-    {"RoleProperties", "Properties"},
-    {"RoleRoleMembership", "Members"},
-    {"RoleDBPermissions", "Database Permissions"},
-    {"RoleFixedPermissions", "Fixed Role Permissions"},
-    {"RoleObjectPermissions", "Object Permissions"},
+    {option_key::kRoleProperties, "Properties"},
+    {option_key::kRoleRoleMembership, "Members"},
+    {option_key::kRoleDBPermissions, "Database Permissions"},
+    {option_key::kRoleFixedPermissions, "Fixed Role Permissions"},
+    {option_key::kRoleObjectPermissions, "Object Permissions"},
 };
 constexpr KeyCaption kRuleItems[] = {
-    {"RuleProperties", "Properties"},
-    {"RuleColumns", "Bound Columns"},
-    {"RuleDatatypes", "Bound Datatypes"},
+    {option_key::kRuleProperties, "Properties"},
+    {option_key::kRuleColumns, "Bound Columns"},
+    {option_key::kRuleDatatypes, "Bound Datatypes"},
 };
 constexpr KeyCaption kDefaultItems[] = {
-    {"DefProperties", "Properties"},
-    {"DefColumns", "Bound Columns"},
-    {"DefDatatypes", "Bound Datatypes"},
+    {option_key::kDefProperties, "Properties"},
+    {option_key::kDefColumns, "Bound Columns"},
+    {option_key::kDefDatatypes, "Bound Datatypes"},
 };
 constexpr KeyCaption kDatatypeItems[] = {
-    {"UDDTProperties", "Properties"},
-    {"UDDTColumns", "Bound Columns"},
+    {option_key::kUDDTProperties, "Properties"},
+    {option_key::kUDDTColumns, "Bound Columns"},
 };
 
 constexpr KeyCaption kColumnChoices[] = {
-    {"FieldNothing", "Nothing"},
-    {"FieldNames", "Names, datatypes and sizes"},
-    {"FieldProperties", "Names, datatypes, sizes and properties"},
+    {option_key::kFieldNothing, "Nothing"},
+    {option_key::kFieldNames, "Names, datatypes and sizes"},
+    {option_key::kFieldProperties, "Names, datatypes, sizes and properties"},
 };
 constexpr KeyCaption kIndexChoices[] = {
-    {"IndexNothing", "Nothing"},
-    {"IndexNames", "Names and fields"},
-    {"IndexProperties", "Names, fields and properties"},
+    {option_key::kIndexNothing, "Nothing"},
+    {option_key::kIndexNames, "Names and fields"},
+    {option_key::kIndexProperties, "Names, fields and properties"},
 };
 
 constexpr KeyCaption kNone{"", ""};
 
 const std::array<OptionTreeShape, 9> kShapes{{
     {"selTables",
-     {"TableOptions", "Include for tables"},
+     {option_key::kTableOptions, "Include for tables"},
      kTableItems,
      true,
      true,
-     {"AllTables", "All tables"},
-     {"UserTables", "User tables"},
-     {"SystemTables", "System tables"},
+     {option_key::kAllTables, "All tables"},
+     {option_key::kUserTables, "User tables"},
+     {option_key::kSystemTables, "System tables"},
      true},
     {"selViews",
-     {"ViewOptions", "Include for views"},
+     {option_key::kViewOptions, "Include for views"},
      kViewItems,
      true,
      false,
-     {"AllViews", "All views"},
-     {"UserViews", "User views"},
-     {"SystemViews", "System views"},
+     {option_key::kAllViews, "All views"},
+     {option_key::kUserViews, "User views"},
+     {option_key::kSystemViews, "System views"},
      true},
     {"selSPs",
-     {"SPOptions", "Include for stored procedures"},
+     {option_key::kSPOptions, "Include for stored procedures"},
      kSPItems,
      false,
      false,
-     {"AllSPs", "All Stored Procedures"},
-     {"UserSPs", "User Stored Procedures"},
-     {"SystemSPs", "System Stored Procedures"},
+     {option_key::kAllSPs, "All Stored Procedures"},
+     {option_key::kUserSPs, "User Stored Procedures"},
+     {option_key::kSystemSPs, "System Stored Procedures"},
      true},
     {"selUsers",
-     {"UserOptions", "Include for users"},
+     {option_key::kUserOptions, "Include for users"},
      kUserItems,
      false,
      false,
-     {"Users", "All Users"},
+     {option_key::kUsers, "All Users"},
      kNone,
      kNone,
      false},
     {"selRoles",
-     {"RoleOptions", "Include for roles"},
+     {option_key::kRoleOptions, "Include for roles"},
      kRoleItems,
      false,
      false,
-     {"Roles", "All Roles"},
+     {option_key::kRoles, "All Roles"},
      kNone,
      kNone,
      false},
     {"selRules",
-     {"RuleOptions", "Include for rules"},
+     {option_key::kRuleOptions, "Include for rules"},
      kRuleItems,
      false,
      false,
-     {"AllRules", "All Rules"},
+     {option_key::kAllRules, "All Rules"},
      kNone,
      kNone,
      true},
     {"selDefs",
-     {"DefOptions", "Include for defaults"},
+     {option_key::kDefOptions, "Include for defaults"},
      kDefaultItems,
      false,
      false,
-     {"AllDefs", "All Defaults"},
+     {option_key::kAllDefs, "All Defaults"},
      kNone,
      kNone,
      true},
     {"selUDDT",
-     {"UDDTOptions", "Include for user defined datatypes"},
+     {option_key::kUDDTOptions, "Include for user defined datatypes"},
      kDatatypeItems,
      false,
      false,
-     {"AllUDDTs", "All user defined datatypes"},
+     {option_key::kAllUDDTs, "All user defined datatypes"},
      kNone,
      kNone,
      true},
     {"selFunctions",
-     {"UDFOptions", "Include for user defined functions"},
+     {option_key::kUDFOptions, "Include for user defined functions"},
      kFunctionItems,
      false,
      false,
-     {"AllUDFs", "All user defined functions"},
-     {"UserUDFs", "User functions"},
-     {"SystemUDFs", "System functions"},
+     {option_key::kAllUDFs, "All user defined functions"},
+     {option_key::kUserUDFs, "User functions"},
+     {option_key::kSystemUDFs, "System functions"},
      true},
 }};
 
@@ -182,7 +186,7 @@ QString ObjectKey(const OptionTreeShape& shape, const TreeObject& object) {
 QString ObjectCaption(const OptionTreeShape& shape, const TreeObject& object) {
     if (!shape.ownedObjects)
         return object.name;
-    return object.name + QStringLiteral(" (") + object.owner + QLatin1Char(')');
+    return NameWithOwner(object.name, object.owner);
 }
 
 void BuildOptionTree(HierarchySelector& selector, OptionTree tree,
@@ -241,9 +245,21 @@ void TickEverything(HierarchySelector& selector, OptionTree tree) {
     selector.SetTickValue(QLatin1String(shape.optionsGroup.key), 1);
     selector.SetTickValue(QLatin1String(shape.objectsGroup.key), 1);
     if (shape.columnChoices)
-        selector.SetTickValue(QStringLiteral("FieldProperties"), 1);
+        selector.SetTickValue(QLatin1String(option_key::kFieldProperties), 1);
     if (shape.indexChoices)
-        selector.SetTickValue(QStringLiteral("IndexProperties"), 1);
+        selector.SetTickValue(QLatin1String(option_key::kIndexProperties), 1);
+}
+
+QString NameWithOwner(const QString& name, const QString& owner) {
+    return name + QStringLiteral(" (") + owner + QLatin1Char(')');
+}
+
+ObjectName SplitNameWithOwner(const QString& entry) {
+    const qsizetype open = entry.lastIndexOf(u'(');
+    QString owner = entry.mid(open + 1);
+    owner.chop(1);
+    // The name ends before the " (" that opens the owner.
+    return ObjectName{owner, entry.left(std::max<qsizetype>(0, open - 1))};
 }
 
 } // namespace options

@@ -80,6 +80,11 @@ struct ObjectName {
 };
 ObjectName SplitObjectKey(const QString& key, bool owned);
 
+// "NAME (OWNER)": how the database list and the option trees show an owned object.
+QString NameWithOwner(const QString& name, const QString& owner);
+// The name and owner of such an entry, split at its last "(" (a name may hold "(" itself).
+ObjectName SplitNameWithOwner(const QString& entry);
+
 // Whether a node key names an object (object keys, and only they, begin with "[").
 inline bool IsObjectKey(const QString& key) {
     return key.startsWith(QLatin1Char('['));

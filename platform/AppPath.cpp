@@ -33,4 +33,9 @@ void setProgramFolderOverride(const QString& folder) {
     overrideFolder() = cleaned;
 }
 
+QString AddBackslash(const QString& path) {
+    return path.endsWith(QLatin1Char(kFolderSeparator)) ? path
+                                                        : path + QLatin1Char(kFolderSeparator);
+}
+
 } // namespace platform

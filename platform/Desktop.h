@@ -43,4 +43,13 @@ Shell& shell();
 // Routes shell requests to `replacement` (not owned); nullptr restores the system shell.
 void setShell(Shell* replacement);
 
+// Routes shell requests to `replacement` for the object's lifetime (tests).
+class ScopedShell {
+public:
+    explicit ScopedShell(Shell& replacement) { setShell(&replacement); }
+    ~ScopedShell() { setShell(nullptr); }
+    ScopedShell(const ScopedShell&) = delete;
+    ScopedShell& operator=(const ScopedShell&) = delete;
+};
+
 } // namespace platform::desktop

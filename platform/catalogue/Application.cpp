@@ -34,12 +34,6 @@ QString& userFolderOverride() {
     return folder;
 }
 
-QString withSeparator(const QString& folder) {
-    return folder.endsWith(QLatin1Char(platform::kFolderSeparator))
-               ? folder
-               : folder + QLatin1Char(platform::kFolderSeparator);
-}
-
 bool equalsIgnoringAsciiCase(const QString& a, const QString& b) {
     if (a.size() != b.size())
         return false;
@@ -63,7 +57,7 @@ QStringList snapshotFiles(const QString& folder) {
               [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
     QStringList paths;
     for (const QString& name : names)
-        paths.append(withSeparator(folder) + name);
+        paths.append(platform::AddBackslash(folder) + name);
     return paths;
 }
 
@@ -118,10 +112,10 @@ void setBuiltInServersEnabled(bool enabled) {
 
 QString userServersFolder() {
     if (!userFolderOverride().isEmpty())
-        return withSeparator(userFolderOverride());
+        return platform::AddBackslash(userFolderOverride());
     const QString variable = qEnvironmentVariable(kUserServersVariable);
     if (!variable.isEmpty())
-        return withSeparator(variable);
+        return platform::AddBackslash(variable);
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/Ostwick Catalogix/Servers/");
 }
@@ -159,7 +153,7 @@ Application::~Application() = default;
 ApplicationSettings currentApplicationSettings() {
     ApplicationSettings settings;
     settings.programServersFolder =
-        withSeparator(platform::programFolder()) + QStringLiteral("Servers/");
+        platform::AddBackslash(platform::programFolder()) + QStringLiteral("Servers/");
     settings.userServersFolder = userServersFolder();
     settings.builtInServers = builtInServersEnabled();
     settings.serverSource = serverSource();
@@ -173,7 +167,7 @@ std::unique_ptr<Application> CreateApplication() {
 std::unique_ptr<Application> CreateApplication(const ApplicationSettings& settings) {
     std::unique_ptr<Application> app(new Application(std::make_unique<Application::Private>()));
     app->d->source = settings.serverSource;
-    const QString programServers = withSeparator(settings.programServersFolder);
+    const QString programServers = platform::AddBackslash(settings.programServersFolder);
     QStringList seen;
     // The sample servers are built into the library too: an installation whose Servers/
     // folder holds no snapshot still has them to document.
@@ -181,7 +175,7 @@ std::unique_ptr<Application> CreateApplication(const ApplicationSettings& settin
     const bool useEmbedded = settings.builtInServers && snapshotFiles(programServers).isEmpty();
     QStringList folders{useEmbedded ? embedded : programServers};
     if (!settings.userServersFolder.isEmpty())
-        folders.append(withSeparator(settings.userServersFolder));
+        folders.append(platform::AddBackslash(settings.userServersFolder));
     for (const QString& folder : folders) {
         for (const QString& path : snapshotFiles(folder)) {
             // The same folder reached twice (both settings naming it) loads once.

@@ -48,6 +48,8 @@ inline constexpr int kSubscriptOutOfRange = 9;
 namespace mask {
 inline constexpr std::int32_t kObjectPrivileges = 63;
 inline constexpr std::int32_t kExecute = 16;
+// Every privilege type from bit 128 to bit 65536 (0x1FF80): the one mask for statement
+// privileges, used by the database, user and role permissions and the object permission files.
 inline constexpr std::int32_t kStatementPrivileges = 130944;
 // The kinds of owned objects the user writer asks for.
 inline constexpr std::int32_t kOwnedObjectKinds = 4607;

@@ -498,7 +498,7 @@ TEST_F(BatchRun, SettingsFileAndAllChangeWhatIsWritten) {
 // line, no ticks, no update check date. It starts no updater (even one that is due) and does
 // not try the saved automatic login.
 TEST_F(BatchRun, LeavesTheSettingsAloneAndStartsNothing) {
-    platform::setTodayForTests(QDate(2026, 12, 12));
+    const platform::ScopedToday today(QDate(2026, 12, 12));
     testing_support::RecordingShell shell;
     QFile updater(sandbox.programFolder() + QStringLiteral("/Update.exe"));
     ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
@@ -526,7 +526,6 @@ TEST_F(BatchRun, LeavesTheSettingsAloneAndStartsNothing) {
     wizard->InitWizard();
     EXPECT_EQ(shell.opened.size(), 1u);
     wizard.reset();
-    platform::setTodayForTests(QDate());
 }
 
 } // namespace

@@ -112,7 +112,7 @@ public:
 TEST(OpenDocument, ReportsShellResults) {
     ProgramSandbox sandbox;
     FakeShell shell;
-    platform::desktop::setShell(&shell);
+    const platform::desktop::ScopedShell installed(shell);
     const struct {
         int code;
         const char* message; // nullptr: no message
@@ -147,7 +147,6 @@ TEST(OpenDocument, ReportsShellResults) {
                   c.openWith ? QStringList{QStringLiteral("/tmp/report.pdf")} : QStringList{})
             << c.code;
     }
-    platform::desktop::setShell(nullptr);
 }
 
 // The common error report: arrow pointer, "Error <n>", blank line, description.

@@ -39,7 +39,7 @@ TEST_F(StartUp, SplashPreparesAndShowsTheWizard) {
 // The start-up order: the hourglass, the splash shown and painted, then the wizard's load with
 // its update check (before the server list is filled), then the rest of the preparation.
 TEST_F(StartUp, UpdateCheckRunsUnderTheSplash) {
-    platform::setTodayForTests(QDate(2026, 12, 12));
+    const platform::ScopedToday today(QDate(2026, 12, 12));
     QFile updater(sandbox.programFolder() + QStringLiteral("/Update.exe"));
     ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
     updater.close();
@@ -62,7 +62,6 @@ TEST_F(StartUp, UpdateCheckRunsUnderTheSplash) {
             {splash.isVisible(), platform::mousePointer(), child<QComboBox>("cmbServer")->count()});
     };
     splash.Load(*wizard);
-    platform::setTodayForTests(QDate());
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen.front().splashVisible);
     EXPECT_EQ(seen.front().pointer, platform::kPointerHourglass);

@@ -1,6 +1,5 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
-#include "platform/catalogue/Catalogue.h"
 #include "platform/catalogue/Component.h"
 
 #include <QApplication>
@@ -15,11 +14,14 @@ int main(int argc, char** argv) {
     // No test may touch the user's own settings or wait on a real message box.
     QTemporaryDir settings;
     qputenv(platform::settings::kFolderEnvironmentVariable, QFile::encodeName(settings.path()));
-    // Nor the user's component registry: the program finds its catalogue module beside itself.
+    // Nor the user's component registry (a name only: no program needs the catalogue library
+    // for it): the program finds its catalogue module beside itself.
     qputenv(catalogue::component::kRegistryEnvironmentVariable,
             QFile::encodeName(settings.path() + QStringLiteral("/Components.ini")));
+#if CATALOGIX_TEST_CATALOGUE
     // Tests see the servers they put in place, not the samples built into the program.
     catalogue::setBuiltInServersEnabled(false);
+#endif
     platform::RecordingPresenter fallback;
     platform::setMessagePresenter(&fallback);
     ::testing::InitGoogleTest(&argc, argv);
