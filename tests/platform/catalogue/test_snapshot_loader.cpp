@@ -260,7 +260,26 @@ INSTANTIATE_TEST_SUITE_P(
             "PositionInAnEmptyDerivedList",
             withDatabase(R"("users": [{"id": 1, "name": "u", "unreadable": ["roles/1"]}])"),
             "$.server.databases[0].users[0].unreadable[0]: \"roles/1\": the position "
-            "must be a whole number from 1 to 0"}),
+            "must be a whole number from 1 to 0"},
+        MalformedCase{
+            "PositionInAListOfTexts",
+            withDatabase(
+                R"("roles": [{"name": "r", "members": ["a"], "unreadable": ["members/2"]}])"),
+            "$.server.databases[0].roles[0].unreadable[0]: \"members/2\": the position "
+            "must be a whole number from 1 to 1"},
+        MalformedCase{"MarkerInsideANestedObject",
+                      withDatabase(R"("transactionLog": {"logFiles": [{"id": 1, "name": "l",
+                                      "unreadable": ["size"]}]})"),
+                      "$.server.databases[0].transactionLog.logFiles[0].unreadable[0]: \"size\" "
+                      "is not a read of this object"},
+        // The markers are checked object by object in the order of the format's keys: a
+        // function's entries before its parameter rows, whatever the order in the file.
+        MalformedCase{
+            "FirstMarkerProblemInKeyOrder", withDatabase(R"("functions": [{"id": 1, "name": "f",
+                              "parameters": [{"name": "p", "datatype": "int", "unreadable": ["y"]}],
+                              "permissions": [{"privilege": 16, "grantee": "g", "unreadable": ["x"]}]}])"),
+            "$.server.databases[0].functions[0].permissions[0].unreadable[0]: \"x\" is not a "
+            "read of this object"}),
     [](const ::testing::TestParamInfo<MalformedCase>& row) {
         return std::string(row.param.label);
     });
