@@ -30,6 +30,43 @@ using loader::fail;
 using loader::Failure;
 using loader::Path;
 
+namespace {
+
+const QLatin1StringView kFormat("catalogix-catalogue-snapshot");
+
+// Structure: fills a snapshot from the root object at `top`, checking every kind's keys, types
+// and ranges (and, through the cursor, the syntax of what it reads). Throws Failure, or
+// SyntaxError for a problem the cursor sees.
+std::unique_ptr<Snapshot> readStructure(const char* top, const char* end, const QString& file,
+                                        loader::Root& fields) {
+    auto snapshot = std::make_unique<Snapshot>();
+    snapshot->file = file;
+    fields.snapshot = snapshot.get();
+    loader::clearUnreadableWritten();
+    TextPool texts;
+    Json document(top, end, &texts);
+    loader::readNode(fields, document, Path());
+    if (!document.atEnd())
+        throw SyntaxError{-1, QStringLiteral("more after the top-level object")};
+    snapshot->visibleServers = fields.hasVisibleServers
+                                   ? std::move(fields.visibleServers)
+                                   : std::vector<QString>{snapshot->server.name};
+    return snapshot;
+}
+
+// Consistency, the derived values and the fault markers. Throws Failure.
+void complete(Snapshot& snapshot) {
+    const Path root;
+    const Path server = root.child("server");
+    loader::checkServer(snapshot.server, server);
+    for (auto& db : snapshot.server.databases.nodes)
+        loader::deriveDatabase(*db, snapshot.server);
+    if (loader::unreadableWritten())
+        loader::checkNodeMarks(snapshot.server, server);
+}
+
+} // namespace
+
 std::unique_ptr<Snapshot> loadSnapshotData(const QByteArray& original, const QString& displayName) {
     const auto raise = [&displayName](const QString& path, const QString& problem) {
         return platform::RuntimeError(
@@ -44,6 +81,30 @@ std::unique_ptr<Snapshot> loadSnapshotData(const QByteArray& original, const QSt
     const qsizetype skipped = bom ? 3 : 0;
     const char* const begin = original.constData() + skipped;
     const char* const end = original.constData() + original.size();
+    const char* top = begin;
+    while (isSpace(*top))
+        ++top;
+
+    // A sound file is read once: the structure pass checks the syntax as it goes. Only when
+    // that pass finds any problem, or the file is not of this format and version, is it read
+    // again step by step in the order below, so that the first problem in that order is the one
+    // reported, with its place.
+    if (*top == '{') {
+        try {
+            loader::Root fields;
+            auto snapshot = readStructure(top, end, displayName, fields);
+            if (fields.format == kFormat && fields.version == 1) {
+                try {
+                    complete(*snapshot);
+                } catch (const Failure& failure) {
+                    throw raise(failure.path, failure.problem);
+                }
+                return snapshot;
+            }
+        } catch (const Failure&) {
+        } catch (const SyntaxError&) {
+        }
+    }
 
     RootValue rootValues[] = {{QLatin1StringView("format")}, {QLatin1StringView("version")}};
     const RootValue& formatValue = rootValues[0];
@@ -55,25 +116,22 @@ std::unique_ptr<Snapshot> loadSnapshotData(const QByteArray& original, const QSt
                     QStringLiteral("malformed JSON at %1: %2")
                         .arg(placeOf(original, error.offset + skipped), error.problem));
     }
-    const char* top = begin;
-    while (isSpace(*top))
-        ++top;
     if (*top != '{')
         throw raise(QStringLiteral("$"), QStringLiteral("malformed JSON: the top level is not an "
                                                         "object"));
 
-    auto snapshot = std::make_unique<Snapshot>();
-    snapshot->file = displayName;
     try {
         const Path root;
         // Identify and version first: a newer file is reported by its version alone.
-        Json format(formatValue.value != nullptr ? formatValue.value : "");
-        if (formatValue.value == nullptr || format.kind() != Json::Kind::String ||
-            format.readString() != QLatin1StringView("catalogix-catalogue-snapshot"))
+        const auto isSnapshot = [&] {
+            Json format(formatValue.value, end);
+            return format.kind() == Json::Kind::String && format.readString() == kFormat;
+        };
+        if (formatValue.value == nullptr || !isSnapshot())
             fail(root.child("format"), QStringLiteral("not a catalogue snapshot"));
         if (versionValue.value == nullptr)
             fail(root, QStringLiteral("missing required key \"version\""));
-        Json version(versionValue.value);
+        Json version(versionValue.value, end);
         const std::int32_t number = loader::readInteger(version, root.child("version"));
         if (number != 1)
             fail(root.child("version"),
@@ -81,25 +139,15 @@ std::unique_ptr<Snapshot> loadSnapshotData(const QByteArray& original, const QSt
                      .arg(number));
 
         loader::Root fields;
-        fields.snapshot = snapshot.get();
-        loader::clearUnreadableWritten();
-        TextPool texts;
-        Json document(top, &texts);
-        loader::readNode(fields, document, root);
-        snapshot->visibleServers = fields.hasVisibleServers
-                                       ? std::move(fields.visibleServers)
-                                       : std::vector<QString>{snapshot->server.name};
-
-        const Path server = root.child("server");
-        loader::checkServer(snapshot->server, server);
-        for (auto& db : snapshot->server.databases.nodes)
-            loader::deriveDatabase(*db, snapshot->server);
-        if (loader::unreadableWritten())
-            loader::checkNodeMarks(snapshot->server, server);
+        auto snapshot = readStructure(top, end, displayName, fields);
+        complete(*snapshot);
+        return snapshot;
     } catch (const Failure& failure) {
         throw raise(failure.path, failure.problem);
+    } catch (const SyntaxError& error) {
+        // Not met: the cursor checks no more than checkSyntax did.
+        throw raise(QStringLiteral("$"), QStringLiteral("malformed JSON: ") + error.problem);
     }
-    return snapshot;
 }
 
 QByteArray readSnapshotBytes(const QString& path) {

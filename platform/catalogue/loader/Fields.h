@@ -9,6 +9,7 @@
 #include "platform/catalogue/Nodes.h"
 #include "platform/catalogue/loader/Values.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -69,11 +70,17 @@ void readObject(Node& node, Json& value, const Path& path, const Kind<Node>& kin
         failExpected(path, "an object", value);
     value.enterObject();
     std::uint64_t seen = 0;
+    std::vector<QString> comments; // seldom more than none
     // Keys mostly come in the order of the fields: the search starts after the last one found.
     std::size_t next = 0;
     Json::Key key;
     while (value.nextKey(key)) {
         if (key.isComment()) {
+            // A repeated key is malformed; the syntax check that then runs says where.
+            QString text = key.text();
+            if (std::find(comments.begin(), comments.end(), text) != comments.end())
+                throw SyntaxError{-1, QStringLiteral("a repeated key")};
+            comments.push_back(std::move(text));
             value.skip();
             continue;
         }
@@ -91,6 +98,8 @@ void readObject(Node& node, Json& value, const Path& path, const Kind<Node>& kin
         next = i + 1;
         const Field<Node>& f = fields[i];
         const Path at = path.child(f.key);
+        if ((seen & (std::uint64_t(1) << i)) != 0)
+            throw SyntaxError{-1, QStringLiteral("a repeated key")};
         if (value.isNull())
             fail(at, QStringLiteral("null is not allowed"));
         seen |= std::uint64_t(1) << i;
