@@ -140,10 +140,12 @@ inline int hexValue(char c) {
 }
 
 // Short texts that recur through a snapshot (owners, datatypes, column names, dates, grantees)
-// share one QString: each distinct text is converted and allocated once per load, which saves
-// most of the reading time of strings and much of the memory of a large catalogue. The entries
-// point into the file's bytes, which outlive the load; the texts stay shared by Qt's implicit
-// sharing.
+// share one QString: each is converted and allocated once, which saves much of the reading time
+// of strings and of the memory of a large catalogue. The pool is a table of fixed size whose
+// slots keep the first text that lands in them, so that it stays in the processor's cache however
+// large the file (a growing table of every text spent more time waiting for memory than it
+// saved). The entries point into the file's bytes, which outlive the load; the texts stay shared
+// by Qt's implicit sharing.
 class TextPool {
 public:
     // Texts longer than this are rarely repeated: they are converted each time.
@@ -151,54 +153,41 @@ public:
 
     // The text of the UTF-8 bytes [at, at + size), which hold no escape.
     QString text(const char* at, qsizetype size) {
-        if (size > kLongest || m_used >= kMostEntries)
+        if (size > kLongest)
             return QString::fromUtf8(at, size);
-        if (2 * (m_used + 1) > m_entries.size())
-            grow();
-        const std::size_t mask = m_entries.size() - 1;
-        for (std::size_t slot = hash(at, size) & mask;; slot = (slot + 1) & mask) {
-            Entry& entry = m_entries[slot];
-            if (entry.at == nullptr) {
-                entry = Entry{at, size, QString::fromUtf8(at, size)};
-                ++m_used;
-                return entry.text;
-            }
-            if (entry.size == size && sameBytes(entry.at, at, size))
-                return entry.text;
+        if (m_entries.empty())
+            m_entries.resize(kSlots);
+        const std::uint32_t h = hash(at, size);
+        Entry& entry = m_entries[h & (kSlots - 1)];
+        if (entry.at == nullptr) {
+            // The first text of a slot keeps it: the texts that recur most come early in a
+            // snapshot, and replacing one would cost more than converting a text seldom seen.
+            entry = Entry{at, size, h, QString::fromUtf8(at, size)};
+            return entry.text;
         }
+        if (entry.hash != h || entry.size != size || !sameBytes(entry.at, at, size))
+            return QString::fromUtf8(at, size);
+        entry.at = at; // the latest copy, likelier to be in the cache next time
+        return entry.text;
     }
 
 private:
     struct Entry {
         const char* at = nullptr;
         qsizetype size = 0;
+        std::uint32_t hash = 0;
         QString text;
     };
-    // A bound on the pool's own memory for the largest catalogues.
-    static constexpr std::size_t kMostEntries = std::size_t(1) << 19;
+    static constexpr std::size_t kSlots = std::size_t(1) << 14;
 
-    static std::size_t hash(const char* at, qsizetype size) {
-        std::uint64_t h = 14695981039346656037u; // FNV-1a
+    static std::uint32_t hash(const char* at, qsizetype size) {
+        std::uint32_t h = 2166136261u; // FNV-1a
         for (qsizetype i = 0; i < size; ++i)
-            h = (h ^ static_cast<unsigned char>(at[i])) * 1099511628211u;
-        return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-    void grow() {
-        std::vector<Entry> old(std::max<std::size_t>(1024, 2 * m_entries.size()));
-        old.swap(m_entries);
-        const std::size_t mask = m_entries.size() - 1;
-        for (Entry& entry : old) {
-            if (entry.at == nullptr)
-                continue;
-            std::size_t slot = hash(entry.at, entry.size) & mask;
-            while (m_entries[slot].at != nullptr)
-                slot = (slot + 1) & mask;
-            m_entries[slot] = std::move(entry);
-        }
+            h = (h ^ static_cast<unsigned char>(at[i])) * 16777619u;
+        return h ^ (h >> 15);
     }
 
-    std::vector<Entry> m_entries; // open addressing; the size is a power of two
-    std::size_t m_used = 0;
+    std::vector<Entry> m_entries;
 };
 
 // One checked UTF-8 sequence of two to four bytes as UTF-16; `p` moves past it.
