@@ -1,4 +1,4 @@
-// The first pass of the JSON reader (see JsonReader.h), and its helpers for messages.
+// The syntax check of the JSON reader (see JsonReader.h), and its helpers for messages.
 
 #include "platform/catalogue/JsonReader.h"
 
@@ -16,7 +16,40 @@ namespace {
 // Deeper nesting is malformed: the readers below recurse once per level.
 constexpr int kMaxNesting = 1024;
 
-// The first pass: checks that the bytes are one JSON value in UTF-8, that no object repeats a
+// Whether a number's magnitude is below 1 (a number out of a double's range is then too
+// small for it rather than too large): the power of ten of its first significant digit.
+bool tooSmall(const char* p, const char* end) {
+    if (*p == '-')
+        ++p;
+    std::int64_t power = -1;
+    bool significant = false;
+    for (bool fraction = false; p != end && (isDigit(*p) || *p == '.'); ++p) {
+        if (*p == '.') {
+            fraction = true;
+        } else if (significant || *p != '0') {
+            if (!fraction)
+                ++power;
+            significant = true;
+        } else if (fraction) {
+            --power;
+        }
+    }
+    if (!significant)
+        return true;
+    std::int64_t exponent = 0;
+    bool negative = false;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        negative = *p == '-';
+        if (*p == '+' || *p == '-')
+            ++p;
+        for (; p != end && isDigit(*p); ++p)
+            exponent = std::min<std::int64_t>(exponent * 10 + (*p - '0'), 1'000'000'000);
+    }
+    return power + (negative ? -exponent : exponent) < 0;
+}
+
+// The syntax check: checks that the bytes are one JSON value in UTF-8, that no object repeats a
 // key, and remembers where the top-level object holds the wanted keys' values.
 class SyntaxCheck {
 public:
@@ -146,41 +179,6 @@ private:
             failAt(m_p, QJsonParseError::IllegalNumber);
     }
 
-public:
-    // Whether a number's magnitude is below 1 (a number out of a double's range is then too
-    // small for it rather than too large): the power of ten of its first significant digit.
-    static bool tooSmall(const char* p, const char* end) {
-        if (*p == '-')
-            ++p;
-        std::int64_t power = -1;
-        bool significant = false;
-        for (bool fraction = false; p != end && (isDigit(*p) || *p == '.'); ++p) {
-            if (*p == '.') {
-                fraction = true;
-            } else if (significant || *p != '0') {
-                if (!fraction)
-                    ++power;
-                significant = true;
-            } else if (fraction) {
-                --power;
-            }
-        }
-        if (!significant)
-            return true;
-        std::int64_t exponent = 0;
-        bool negative = false;
-        if (p != end && (*p == 'e' || *p == 'E')) {
-            ++p;
-            negative = *p == '-';
-            if (*p == '+' || *p == '-')
-                ++p;
-            for (; p != end && isDigit(*p); ++p)
-                exponent = std::min<std::int64_t>(exponent * 10 + (*p - '0'), 1'000'000'000);
-        }
-        return power + (negative ? -exponent : exponent) < 0;
-    }
-
-private:
     // Returns whether the string holds an escape.
     bool string() {
         ++m_p;
@@ -419,8 +417,7 @@ const char* checkValue(const char* at, const char* end, int depth) {
 bool numberValue(const char* start, const char* end, double& value) {
     // Too large for a double is malformed; too small to tell from 0 reads as 0.
     const auto [stop, error] = std::from_chars(start, end, value);
-    const bool underflow =
-        error == std::errc::result_out_of_range && SyntaxCheck::tooSmall(start, end);
+    const bool underflow = error == std::errc::result_out_of_range && tooSmall(start, end);
     if (underflow)
         value = 0;
     return !((error != std::errc() && !underflow) || stop != end || !std::isfinite(value));

@@ -36,14 +36,14 @@ struct SyntaxError {
     QString problem;
 };
 
-// A key of the top-level object whose value the first pass looks for: `value` is left at the
+// A key of the top-level object whose value checkSyntax looks for: `value` is left at the
 // start of that value, or nullptr when the object has no such key.
 struct RootValue {
     QLatin1StringView key;
     const char* value = nullptr;
 };
 
-// The first pass over [begin, end). Throws SyntaxError at the first problem, with its byte offset
+// Checks the syntax of [begin, end). Throws SyntaxError at the first problem, with its byte offset
 // from `begin`.
 void checkSyntax(const char* begin, const char* end, std::span<RootValue> rootValues);
 

@@ -1,11 +1,11 @@
-// The snapshot loader. It works in the order the format fixes and stops at the first failure:
-// read, parse (the JSON reader of JsonReader.h checks the syntax of the whole file first),
-// identify, version, structure (every kind's keys, types and ranges, while the nodes are filled
-// straight from the text: loader/Kinds.cpp), consistency (uniqueness and references:
-// loader/Consistency.cpp), then the values derived once for the whole snapshot
-// (loader/Derived.cpp), then the fault markers, which may name derived lists and so are checked
-// against the derived counts (loader/Markers.cpp). Nothing is published before the whole file
-// passed.
+// The snapshot loader. A file's problems are reported in the order the format fixes, the first
+// one found: read, parse (the syntax of the whole file, JsonReader.h), identify, version,
+// structure (every kind's keys, types and ranges, while the nodes are filled straight from the
+// text: loader/Kinds.cpp), consistency (uniqueness and references: loader/Consistency.cpp), then
+// the values derived once for the whole snapshot (loader/Derived.cpp), then the fault markers,
+// which may name derived lists and so are checked against the derived counts
+// (loader/Markers.cpp). A sound file takes a shorter way with the same outcome (see
+// loadSnapshotData). Nothing is published before the whole file passed.
 
 #include "platform/catalogue/Loader.h"
 
