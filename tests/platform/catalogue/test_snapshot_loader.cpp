@@ -90,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"EncodedSurrogate", withDatabase("\"createDate\": \"\xed\xa0\x80\""),
                       "$: malformed JSON at line 2, column 92: invalid UTF8 string"},
         MalformedCase{"TopLevelNumber", "1", "$: malformed JSON: the top level is not an object"},
+        // Malformed is reported before anything else, wherever it is in the file.
+        MalformedCase{"MalformedAfterAnUnknownKey", withTable(R"(, "colour": 1, "rows": 01)"),
+                      "$: malformed JSON at line 3, column 110: unterminated object"},
         MalformedCase{"RepeatedKey", withDatabase(R"("sizeMb": 1, "sizeMb": 2)"),
                       "$: malformed JSON at line 2, column 90: the key \"sizeMb\" is repeated"},
         MalformedCase{"RepeatedKeyWrittenWithEscape",
