@@ -1,4 +1,4 @@
-// The first pass of the JSON reader (see JsonReader.h), and its helpers for messages.
+// The syntax check of the JSON reader (see JsonReader.h), and its helpers for messages.
 
 #include "platform/catalogue/JsonReader.h"
 
@@ -16,37 +16,53 @@ namespace {
 // Deeper nesting is malformed: the readers below recurse once per level.
 constexpr int kMaxNesting = 1024;
 
-// Byte classes inside strings: 0 plain, 1 ends the run ('"', '\\'), 2 control, 3 non-ASCII.
-struct ByteClasses {
-    unsigned char of[256] = {};
-    constexpr ByteClasses() {
-        for (int c = 0; c < 0x20; ++c)
-            of[c] = 2;
-        of[static_cast<unsigned char>('"')] = 1;
-        of[static_cast<unsigned char>('\\')] = 1;
-        for (int c = 0x80; c < 0x100; ++c)
-            of[c] = 3;
+// Whether a number's magnitude is below 1 (a number out of a double's range is then too
+// small for it rather than too large): the power of ten of its first significant digit.
+bool tooSmall(const char* p, const char* end) {
+    if (*p == '-')
+        ++p;
+    std::int64_t power = -1;
+    bool significant = false;
+    for (bool fraction = false; p != end && (isDigit(*p) || *p == '.'); ++p) {
+        if (*p == '.') {
+            fraction = true;
+        } else if (significant || *p != '0') {
+            if (!fraction)
+                ++power;
+            significant = true;
+        } else if (fraction) {
+            --power;
+        }
     }
-};
-constexpr ByteClasses kByteClasses;
-
-// Whether one of eight bytes (read as one word) may end a plain run inside a string: a quote, a
-// backslash, a control character or a byte of a UTF-8 sequence. Exact when none does.
-inline bool mayEndRun(std::uint64_t bytes) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    const auto hasZero = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
-    const std::uint64_t below20 = (bytes - kOnes * 0x20) & ~bytes & kHighs;
-    return (hasZero(bytes ^ (kOnes * '"')) | hasZero(bytes ^ (kOnes * '\\')) | below20 |
-            (bytes & kHighs)) != 0;
+    if (!significant)
+        return true;
+    std::int64_t exponent = 0;
+    bool negative = false;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        negative = *p == '-';
+        if (*p == '+' || *p == '-')
+            ++p;
+        for (; p != end && isDigit(*p); ++p)
+            exponent = std::min<std::int64_t>(exponent * 10 + (*p - '0'), 1'000'000'000);
+    }
+    return power + (negative ? -exponent : exponent) < 0;
 }
 
-// The first pass: checks that the bytes are one JSON value in UTF-8, that no object repeats a
+// The syntax check: checks that the bytes are one JSON value in UTF-8, that no object repeats a
 // key, and remembers where the top-level object holds the wanted keys' values.
 class SyntaxCheck {
 public:
     SyntaxCheck(const char* begin, const char* end, std::span<RootValue> rootValues)
         : m_begin(begin), m_end(end), m_p(begin), m_rootValues(rootValues) {}
+
+    // One value nested inside `depth` arrays and objects; returns the place behind it.
+    const char* valueAt(int depth) {
+        if (m_p == m_end)
+            fail(m_p, QJsonParseError::IllegalValue);
+        value(depth);
+        return m_p;
+    }
 
     void run() {
         skipSpace();
@@ -63,7 +79,15 @@ private:
         const char* at; // the opening quote
         qsizetype size; // up to the closing quote
         bool escaped;
+        std::uint64_t head; // the first eight bytes from the quote, zeros past the key
     };
+
+    // The bytes of a key from its opening quote, as compared first.
+    std::uint64_t headOf(const char* at, qsizetype size) const {
+        std::uint64_t head = 0;
+        std::memcpy(&head, at, static_cast<std::size_t>(std::min<qsizetype>(size, 8)));
+        return head;
+    }
 
     [[noreturn]] void failAt(const char* at, QJsonParseError::ParseError error) const {
         QJsonParseError e{};
@@ -150,47 +174,9 @@ private:
                 failAt(m_p, QJsonParseError::IllegalNumber);
             plain = false;
         }
-        if (!plain) {
-            // Too large for a double is malformed; too small to tell from 0 reads as 0.
-            double d = 0;
-            const auto [end, error] = std::from_chars(start, m_p, d);
-            const bool underflow = error == std::errc::result_out_of_range && tooSmall(start, m_p);
-            if ((error != std::errc() && !underflow) || end != m_p || !std::isfinite(d))
-                failAt(m_p, QJsonParseError::IllegalNumber);
-        }
-    }
-
-    // Whether a number's magnitude is below 1 (a number out of a double's range is then too
-    // small for it rather than too large): the power of ten of its first significant digit.
-    static bool tooSmall(const char* p, const char* end) {
-        if (*p == '-')
-            ++p;
-        std::int64_t power = -1;
-        bool significant = false;
-        for (bool fraction = false; p != end && (isDigit(*p) || *p == '.'); ++p) {
-            if (*p == '.') {
-                fraction = true;
-            } else if (significant || *p != '0') {
-                if (!fraction)
-                    ++power;
-                significant = true;
-            } else if (fraction) {
-                --power;
-            }
-        }
-        if (!significant)
-            return true;
-        std::int64_t exponent = 0;
-        bool negative = false;
-        if (p != end && (*p == 'e' || *p == 'E')) {
-            ++p;
-            negative = *p == '-';
-            if (*p == '+' || *p == '-')
-                ++p;
-            for (; p != end && isDigit(*p); ++p)
-                exponent = std::min<std::int64_t>(exponent * 10 + (*p - '0'), 1'000'000'000);
-        }
-        return power + (negative ? -exponent : exponent) < 0;
+        double value = 0;
+        if (!plain && !numberValue(start, m_p, value))
+            failAt(m_p, QJsonParseError::IllegalNumber);
     }
 
     // Returns whether the string holds an escape.
@@ -198,28 +184,15 @@ private:
         ++m_p;
         bool escaped = false;
         while (true) {
-            // Plain text eight bytes at a time.
-            while (m_end - m_p >= 8) {
-                std::uint64_t bytes = 0;
-                std::memcpy(&bytes, m_p, sizeof bytes);
-                if (mayEndRun(bytes))
-                    break;
-                m_p += 8;
-            }
-            // The rest of a plain run byte by byte (short strings, and the end of a long one).
-            while (m_p != m_end && kByteClasses.of[static_cast<unsigned char>(*m_p)] == 0)
-                ++m_p;
+            m_p = plainRunEnd(m_p, m_end);
             if (m_p == m_end)
                 failAt(m_p, QJsonParseError::UnterminatedString);
             const auto c = static_cast<unsigned char>(*m_p);
-            switch (kByteClasses.of[c]) {
-            case 2:
+            if (c < 0x20)
                 throw SyntaxError{m_p - m_begin, QStringLiteral("control character in a string")};
-            case 3:
+            if (c >= 0x80) {
                 utf8Sequence();
                 continue;
-            default:
-                break;
             }
             if (c == '"') {
                 ++m_p;
@@ -313,7 +286,7 @@ private:
                 fail(m_p, QJsonParseError::UnterminatedObject);
             const char* keyAt = m_p;
             const bool escaped = string();
-            const KeySpan key{keyAt, m_p - keyAt, escaped};
+            const KeySpan key{keyAt, m_p - keyAt, escaped, headOf(keyAt, m_p - keyAt)};
             checkRepeated(key, first, many);
             m_keys.push_back(key);
             skipSpace();
@@ -374,15 +347,16 @@ private:
         ++m_p;
     }
 
-    static QString keyText(const KeySpan& key) {
+    QString keyText(const KeySpan& key) const {
         const char* at = key.at;
-        return decodeString(at);
+        return decodeString(at, m_end);
     }
 
-    static bool sameKey(const KeySpan& a, const KeySpan& b) {
+    bool sameKey(const KeySpan& a, const KeySpan& b) const {
         if (!a.escaped && !b.escaped)
-            return a.size == b.size &&
-                   std::memcmp(a.at, b.at, static_cast<std::size_t>(a.size)) == 0;
+            return a.size == b.size && a.head == b.head &&
+                   (a.size <= 8 ||
+                    std::memcmp(a.at + 8, b.at + 8, static_cast<std::size_t>(a.size - 8)) == 0);
         return keyText(a) == keyText(b);
     }
 
@@ -434,6 +408,19 @@ private:
 
 void checkSyntax(const char* begin, const char* end, std::span<RootValue> rootValues) {
     SyntaxCheck(begin, end, rootValues).run();
+}
+
+const char* checkValue(const char* at, const char* end, int depth) {
+    return SyntaxCheck(at, end, {}).valueAt(depth);
+}
+
+bool numberValue(const char* start, const char* end, double& value) {
+    // Too large for a double is malformed; too small to tell from 0 reads as 0.
+    const auto [stop, error] = std::from_chars(start, end, value);
+    const bool underflow = error == std::errc::result_out_of_range && tooSmall(start, end);
+    if (underflow)
+        value = 0;
+    return !((error != std::errc() && !underflow) || stop != end || !std::isfinite(value));
 }
 
 // Line and column (1-based, counted in characters) of a byte offset.

@@ -1,10 +1,12 @@
 #pragma once
 
-// Internal: a small reader of JSON text in UTF-8, in two passes over the bytes. The first pass
-// (checkSyntax) checks the syntax of the whole text: one JSON value, strict UTF-8, no repeated key
-// in any object, bounded nesting; it also finds where chosen keys of the top-level object hold
-// their values. The second pass walks the checked text with a Json cursor, reading each value
-// straight from the bytes; the cursor relies on the first pass and checks nothing itself.
+// Internal: a small reader of JSON text in UTF-8. checkSyntax checks the syntax of a whole text
+// (one JSON value, strict UTF-8, no repeated key in any object, bounded nesting) and reports the
+// first problem with its place; it also finds where chosen keys of the top-level object hold
+// their values. A Json cursor walks the text value by value, reading each straight from the
+// bytes, and checks the same syntax as it goes: it raises SyntaxError at a problem, but not
+// necessarily at the first one of the text nor with checkSyntax's words, so a caller that must
+// report the first problem runs checkSyntax then. Repeated keys are the caller's to see.
 //
 // It is written here rather than taken from Qt: QJsonDocument first builds a whole tree of its own
 // (most of the loading time went into it and into copying out of it), cannot see a repeated key,
@@ -22,6 +24,10 @@
 #include <span>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace catalogue::detail {
 
 // A syntax problem: where (byte offset) and what.
@@ -30,16 +36,24 @@ struct SyntaxError {
     QString problem;
 };
 
-// A key of the top-level object whose value the first pass looks for: `value` is left at the
+// A key of the top-level object whose value checkSyntax looks for: `value` is left at the
 // start of that value, or nullptr when the object has no such key.
 struct RootValue {
     QLatin1StringView key;
     const char* value = nullptr;
 };
 
-// The first pass over [begin, end). Throws SyntaxError at the first problem, with its byte offset
+// Checks the syntax of [begin, end). Throws SyntaxError at the first problem, with its byte offset
 // from `begin`.
 void checkSyntax(const char* begin, const char* end, std::span<RootValue> rootValues);
+
+// Checks the one JSON value at `at` (the text ends before `end`), nested inside `depth` arrays
+// and objects, and returns the place just behind it. Throws SyntaxError.
+const char* checkValue(const char* at, const char* end, int depth);
+
+// The value of a number token [start, end) with a fraction or an exponent (or many digits), as
+// checkSyntax takes it: false when it is too large for a double; one too small reads as 0.
+bool numberValue(const char* start, const char* end, double& value);
 
 // Line and column (1-based, counted in characters) of a byte offset, as "line L, column C".
 QString placeOf(const QByteArray& bytes, qsizetype offset);
@@ -62,6 +76,59 @@ inline bool isNumberPart(char c) {
     return isDigit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
 }
 
+// The first byte from `p` (before `end`) that ends a plain run of string text: a quote, a
+// backslash, a control character or a byte of a UTF-8 sequence; `end` when none does. Strings
+// are most of a snapshot's bytes, so this looks at sixteen bytes at a time where the processor
+// can.
+inline const char* plainRunEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(' ');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // As signed bytes, those of UTF-8 sequences (0x80 and up) are below the space too.
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+            _mm_cmplt_epi8(bytes, space));
+        const int mask = _mm_movemask_epi8(stops);
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (p != end && static_cast<unsigned char>(*p) >= 0x20 &&
+           static_cast<unsigned char>(*p) < 0x80 && *p != '"' && *p != '\\')
+        ++p;
+    return p;
+}
+
+// In checked text, from inside a string: its next quote or backslash.
+inline const char* quoteOrBackslash(const char* p, const char* end) {
+    while (true) {
+        p = plainRunEnd(p, end);
+        if (*p == '"' || *p == '\\')
+            return p;
+        ++p;
+    }
+}
+
+// Whether `size` bytes at `a` and `b` are the same: for the short texts of keys and names, eight
+// bytes at a time without a call.
+inline bool sameBytes(const char* a, const char* b, qsizetype size) {
+    for (; size >= 8; size -= 8, a += 8, b += 8) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (; size > 0; --size)
+        if (*a++ != *b++)
+            return false;
+    return true;
+}
+
 inline int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -73,10 +140,12 @@ inline int hexValue(char c) {
 }
 
 // Short texts that recur through a snapshot (owners, datatypes, column names, dates, grantees)
-// share one QString: each distinct text is converted and allocated once per load, which saves
-// most of the reading time of strings and much of the memory of a large catalogue. The entries
-// point into the file's bytes, which outlive the load; the texts stay shared by Qt's implicit
-// sharing.
+// share one QString: each is converted and allocated once, which saves much of the reading time
+// of strings and of the memory of a large catalogue. The pool is a table of fixed size whose
+// slots keep the first text that lands in them, so that it stays in the processor's cache however
+// large the file (a growing table of every text spent more time waiting for memory than it
+// saved). The entries point into the file's bytes, which outlive the load; the texts stay shared
+// by Qt's implicit sharing.
 class TextPool {
 public:
     // Texts longer than this are rarely repeated: they are converted each time.
@@ -84,121 +153,218 @@ public:
 
     // The text of the UTF-8 bytes [at, at + size), which hold no escape.
     QString text(const char* at, qsizetype size) {
-        if (size > kLongest || m_used >= kMostEntries)
+        if (size > kLongest)
             return QString::fromUtf8(at, size);
-        if (2 * (m_used + 1) > m_entries.size())
-            grow();
-        const std::size_t mask = m_entries.size() - 1;
-        for (std::size_t slot = hash(at, size) & mask;; slot = (slot + 1) & mask) {
-            Entry& entry = m_entries[slot];
-            if (entry.at == nullptr) {
-                entry = Entry{at, size, QString::fromUtf8(at, size)};
-                ++m_used;
-                return entry.text;
-            }
-            if (entry.size == size &&
-                std::memcmp(entry.at, at, static_cast<std::size_t>(size)) == 0)
-                return entry.text;
+        if (m_entries.empty())
+            m_entries.resize(kSlots);
+        const std::uint32_t h = hash(at, size);
+        Entry& entry = m_entries[h & (kSlots - 1)];
+        if (entry.at == nullptr) {
+            // The first text of a slot keeps it: the texts that recur most come early in a
+            // snapshot, and replacing one would cost more than converting a text seldom seen.
+            entry = Entry{at, size, h, QString::fromUtf8(at, size)};
+            return entry.text;
         }
+        if (entry.hash != h || entry.size != size || !sameBytes(entry.at, at, size))
+            return QString::fromUtf8(at, size);
+        entry.at = at; // the latest copy, likelier to be in the cache next time
+        return entry.text;
     }
 
 private:
     struct Entry {
         const char* at = nullptr;
         qsizetype size = 0;
+        std::uint32_t hash = 0;
         QString text;
     };
-    // A bound on the pool's own memory for the largest catalogues.
-    static constexpr std::size_t kMostEntries = std::size_t(1) << 19;
+    static constexpr std::size_t kSlots = std::size_t(1) << 14;
 
-    static std::size_t hash(const char* at, qsizetype size) {
-        std::uint64_t h = 14695981039346656037u; // FNV-1a
+    static std::uint32_t hash(const char* at, qsizetype size) {
+        std::uint32_t h = 2166136261u; // FNV-1a
         for (qsizetype i = 0; i < size; ++i)
-            h = (h ^ static_cast<unsigned char>(at[i])) * 1099511628211u;
-        return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-    void grow() {
-        std::vector<Entry> old(std::max<std::size_t>(1024, 2 * m_entries.size()));
-        old.swap(m_entries);
-        const std::size_t mask = m_entries.size() - 1;
-        for (Entry& entry : old) {
-            if (entry.at == nullptr)
-                continue;
-            std::size_t slot = hash(entry.at, entry.size) & mask;
-            while (m_entries[slot].at != nullptr)
-                slot = (slot + 1) & mask;
-            m_entries[slot] = std::move(entry);
-        }
+            h = (h ^ static_cast<unsigned char>(at[i])) * 16777619u;
+        return h ^ (h >> 15);
     }
 
-    std::vector<Entry> m_entries; // open addressing; the size is a power of two
-    std::size_t m_used = 0;
+    std::vector<Entry> m_entries;
 };
 
-// The text of a checked string token from its opening quote; `at` moves past the closing quote.
-// `escaped` tells whether it held an escape (only then can it hold U+0000 or a lone surrogate).
-// With a pool, a text without escapes is taken from it.
-inline QString decodeString(const char*& at, bool* escaped = nullptr, TextPool* pool = nullptr) {
+// One checked UTF-8 sequence of two to four bytes as UTF-16; `p` moves past it.
+inline char16_t* decodeUtf8Sequence(const char*& p, char16_t* out) {
+    const auto lead = static_cast<unsigned char>(*p);
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    char32_t code = lead & (0x3Fu >> more);
+    for (int i = 1; i <= more; ++i)
+        code = (code << 6) | (static_cast<unsigned char>(p[i]) & 0x3Fu);
+    p += more + 1;
+    if (code >= 0x10000) {
+        *out++ = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+        *out++ = static_cast<char16_t>(code);
+    }
+    return out;
+}
+
+// One checked escape from its backslash; `p` moves past it.
+inline char16_t* decodeEscape(const char*& p, char16_t* out) {
+    ++p; // the backslash
+    switch (*p) {
+    case 'b':
+        *out = u'\b';
+        break;
+    case 'f':
+        *out = u'\f';
+        break;
+    case 'n':
+        *out = u'\n';
+        break;
+    case 'r':
+        *out = u'\r';
+        break;
+    case 't':
+        *out = u'\t';
+        break;
+    case 'u': {
+        int code = 0;
+        for (int i = 1; i <= 4; ++i)
+            code = code * 16 + hexValue(p[i]);
+        // Lone surrogates pass through; the string checks report them with their place.
+        *out = static_cast<char16_t>(code);
+        p += 4;
+        break;
+    }
+    default: // '"', '\\', '/'
+        *out = static_cast<char16_t>(*p);
+        break;
+    }
+    ++p;
+    return out + 1;
+}
+
+// A string token: where its closing quote is, and whether it holds an escape.
+struct StringSpan {
+    const char* close = nullptr;
+    bool escaped = false;
+};
+
+// A problem the cursor found; its place is not kept (see the top of this file).
+[[noreturn]] inline void malformed(const char* what) {
+    throw SyntaxError{-1, QString::fromLatin1(what)};
+}
+
+// Finds the end of the string token whose opening quote is at `at`, checking it: no control
+// character, strict UTF-8, known escapes. The text ends before `end`; the byte at `end` is a
+// NUL (QByteArray keeps one there), which no string may hold, so the scan stops there.
+inline StringSpan scanString(const char* at, const char* end) {
+    StringSpan span;
     const char* p = at + 1;
-    const char* run = p;
-    while (*p != '"' && *p != '\\')
-        ++p;
-    if (escaped != nullptr)
-        *escaped = *p == '\\';
-    if (*p == '"') {
-        at = p + 1;
-        if (p == run)
+    while (true) {
+        p = plainRunEnd(p, end);
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"') {
+            span.close = p;
+            return span;
+        }
+        if (c == '\\') {
+            span.escaped = true;
+            ++p;
+            switch (*p) {
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
+                ++p;
+                break;
+            case 'u':
+                for (int i = 1; i <= 4; ++i) {
+                    if (hexValue(p[i]) < 0)
+                        malformed("bad escape");
+                }
+                p += 5;
+                break;
+            default:
+                malformed("bad escape");
+            }
+            continue;
+        }
+        if (c < 0x80 || p == end)
+            malformed("control character or unterminated string");
+        // A UTF-8 sequence: no overlong forms, surrogates or values beyond U+10FFFF.
+        int more = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            malformed("bad UTF-8");
+        }
+        for (int i = 1; i <= more; ++i) {
+            const auto next = static_cast<unsigned char>(p[i]);
+            if (next < low || next > high) // the NUL at the end is below
+                malformed("bad UTF-8");
+            low = 0x80;
+            high = 0xBF;
+        }
+        p += more + 1;
+    }
+}
+
+// The text of a scanned string token from its opening quote `at` to its closing quote.
+// With a pool, a text without escapes is taken from it.
+inline QString decodeString(const char* at, const StringSpan& span, TextPool* pool = nullptr) {
+    const char* run = at + 1;
+    if (!span.escaped) {
+        if (span.close == run)
             return {};
         if (pool != nullptr)
-            return pool->text(run, p - run);
-        return QString::fromUtf8(run, p - run);
+            return pool->text(run, span.close - run);
+        return QString::fromUtf8(run, span.close - run);
     }
-    QString text;
-    while (true) {
-        if (p != run)
-            text += QString::fromUtf8(run, p - run);
-        if (*p == '"')
-            break;
-        ++p; // the backslash
-        switch (*p) {
-        case 'b':
-            text += QChar(u'\b');
-            break;
-        case 'f':
-            text += QChar(u'\f');
-            break;
-        case 'n':
-            text += QChar(u'\n');
-            break;
-        case 'r':
-            text += QChar(u'\r');
-            break;
-        case 't':
-            text += QChar(u'\t');
-            break;
-        case 'u': {
-            int code = 0;
-            for (int i = 1; i <= 4; ++i)
-                code = code * 16 + hexValue(p[i]);
-            // Lone surrogates pass through; the string checks report them with their place.
-            text += QChar(static_cast<char16_t>(code));
-            p += 4;
-            break;
-        }
-        default: // '"', '\\', '/'
-            text += QLatin1Char(*p);
-            break;
-        }
-        run = ++p;
-        while (*p != '"' && *p != '\\')
+    // Decoded into one buffer as long as the raw text, the most it can need.
+    QString text(span.close - run, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const first = out;
+    for (const char* p = run; p != span.close;) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x80 && c != '\\') {
+            *out++ = c;
             ++p;
+        } else if (c != '\\') {
+            out = decodeUtf8Sequence(p, out);
+        } else {
+            out = decodeEscape(p, out);
+        }
     }
-    at = p + 1;
+    text.truncate(out - first);
     return text;
 }
 
-// The second pass: a place in the checked text, at the start of a value. Whoever is handed a
-// value reads (or skips) all of it, which leaves the place just behind it.
+// The text of a checked string token from its opening quote; `at` moves past the closing quote.
+inline QString decodeString(const char*& at, const char* end) {
+    const StringSpan span = scanString(at, end);
+    QString text = decodeString(at, span);
+    at = span.close + 1;
+    return text;
+}
+
+// A place in the text, at the start of a value. Whoever is handed a value reads (or skips) all
+// of it, which leaves the place just behind it. Every step checks the syntax of what it passes
+// and throws SyntaxError at a problem (see the top of this file); the byte at the end of the
+// text must be a NUL, as a QByteArray keeps it, which stops every scan.
 class Json {
 public:
     enum class Kind { Null, Bool, Number, String, Array, Object };
@@ -213,17 +379,19 @@ public:
         bool is(QLatin1StringView name) const {
             if (escaped)
                 return decoded == name;
-            return size == name.size() &&
-                   std::memcmp(at, name.data(), static_cast<std::size_t>(size)) == 0;
+            return size == name.size() && sameBytes(at, name.data(), size);
         }
         bool isComment() const { return escaped ? decoded.startsWith(u'_') : *at == '_'; }
         QString text() const { return escaped ? decoded : QString::fromUtf8(at, size); }
     };
 
-    // `pool`, when given, shares the texts that recur (see TextPool); it is handed on to every
-    // value read through this cursor.
-    explicit Json(const char* at, TextPool* pool = nullptr) : m_p(at), m_pool(pool) {}
+    // The text ends before `end`. `pool`, when given, shares the texts that recur (see
+    // TextPool); it is handed on to every value read through this cursor.
+    Json(const char* at, const char* end, TextPool* pool = nullptr)
+        : m_p(at), m_end(end), m_pool(pool) {}
 
+    // What the value is, from its first byte; anything that is no other kind is taken for a
+    // number, which reading checks.
     Kind kind() const {
         switch (*m_p) {
         case 'n':
@@ -244,132 +412,105 @@ public:
     bool isNull() const { return *m_p == 'n'; }
 
     bool readBool() {
-        const bool value = *m_p == 't';
-        m_p += value ? 4 : 5;
-        return value;
+        if (m_p[0] == 't' && m_p[1] == 'r' && m_p[2] == 'u' && m_p[3] == 'e') {
+            m_p += 4;
+            return true;
+        }
+        if (m_p[0] == 'f' && m_p[1] == 'a' && m_p[2] == 'l' && m_p[3] == 's' && m_p[4] == 'e') {
+            m_p += 5;
+            return false;
+        }
+        malformed("bad literal");
     }
 
     double readNumber() {
-        // Plain whole numbers (nearly all of them) need no conversion routine.
         const char* p = m_p;
         const bool negative = *p == '-';
         if (negative)
             ++p;
         const char* digits = p;
         std::int64_t whole = 0;
-        while (isDigit(*p) && p - digits < 18)
-            whole = whole * 10 + (*p++ - '0');
-        if (!isDigit(*p) && *p != '.' && *p != 'e' && *p != 'E' && !(negative && whole == 0)) {
+        if (*p == '0') {
+            ++p; // no digit may follow a leading zero
+        } else {
+            // Plain whole numbers (nearly all of them) need no conversion routine.
+            while (isDigit(*p) && p - digits < 18)
+                whole = whole * 10 + (*p++ - '0');
+            if (p == digits)
+                malformed("bad number");
+            while (isDigit(*p))
+                ++p;
+        }
+        if (p - digits <= 18 && *p != '.' && *p != 'e' && *p != 'E' && !(negative && whole == 0)) {
             m_p = p;
             return static_cast<double>(negative ? -whole : whole);
         }
-        while (isNumberPart(*p))
+        if (*p == '.') {
             ++p;
-        // Checked by the first pass. A number too small for a double reads as 0 (from_chars
-        // reports it out of range and leaves `value` alone).
+            if (!isDigit(*p))
+                malformed("bad number");
+            while (isDigit(*p))
+                ++p;
+        }
+        if (*p == 'e' || *p == 'E') {
+            ++p;
+            if (*p == '+' || *p == '-')
+                ++p;
+            if (!isDigit(*p))
+                malformed("bad number");
+            while (isDigit(*p))
+                ++p;
+        }
         double value = 0;
-        std::from_chars(m_p, p, value);
+        if (!numberValue(m_p, p, value))
+            malformed("number out of range");
         m_p = p;
         return value;
     }
 
-    QString readString(bool* escaped = nullptr) { return decodeString(m_p, escaped, m_pool); }
-
-    void skip() {
-        int depth = 0;
-        do {
-            switch (*m_p) {
-            case '"':
-                ++m_p;
-                while (*m_p != '"')
-                    m_p += *m_p == '\\' ? 2 : 1;
-                ++m_p;
-                break;
-            case '{':
-            case '[':
-                ++depth;
-                ++m_p;
-                break;
-            case '}':
-            case ']':
-                --depth;
-                ++m_p;
-                break;
-            case 't':
-            case 'n':
-                m_p += 4;
-                break;
-            case 'f':
-                m_p += 5;
-                break;
-            case '-':
-            case '0':
-            case '1':
-            case '2':
-            case '3':
-            case '4':
-            case '5':
-            case '6':
-            case '7':
-            case '8':
-            case '9':
-                // A number is skipped whole: on its own (not inside an array or object) it
-                // ends the value, and only its last character may be left behind.
-                ++m_p;
-                while (isNumberPart(*m_p))
-                    ++m_p;
-                break;
-            default: // space and separators inside an array or object
-                ++m_p;
-                break;
-            }
-        } while (depth > 0);
+    QString readString(bool* escaped = nullptr) {
+        const StringSpan span = scanString(m_p, m_end);
+        if (escaped != nullptr)
+            *escaped = span.escaped;
+        QString text = decodeString(m_p, span, m_pool);
+        m_p = span.close + 1;
+        return text;
     }
 
-    void enterArray() { ++m_p; }
+    void skip() { m_p = checkValue(m_p, m_end, m_depth); }
+
+    void enterArray() { enter(); }
     // Moves to the next item; false (and past the array) at its end.
-    bool nextItem() {
-        skipSpace();
-        if (*m_p == ']') {
-            ++m_p;
-            return false;
-        }
-        if (*m_p == ',') {
-            ++m_p;
-            skipSpace();
-        }
-        return true;
-    }
+    bool nextItem() { return next(']'); }
 
-    void enterObject() { ++m_p; }
+    void enterObject() { enter(); }
     // Reads the next key and moves to its value; false (and past the object) at its end.
     bool nextKey(Key& key) {
-        skipSpace();
-        if (*m_p == '}') {
-            ++m_p;
+        if (!next('}'))
             return false;
-        }
-        if (*m_p == ',') {
-            ++m_p;
-            skipSpace();
-        }
-        const char* start = m_p + 1;
-        const char* p = start;
-        while (*p != '"' && *p != '\\')
-            ++p;
-        if (*p == '"') {
-            key.at = start;
-            key.size = p - start;
-            key.escaped = false;
-            m_p = p + 1;
+        if (*m_p != '"')
+            malformed("expected a key");
+        const StringSpan span = scanString(m_p, m_end);
+        key.escaped = span.escaped;
+        if (span.escaped) {
+            key.decoded = decodeString(m_p, span);
         } else {
-            key.escaped = true;
-            key.decoded = decodeString(m_p);
+            key.at = m_p + 1;
+            key.size = span.close - key.at;
         }
+        m_p = span.close + 1;
         skipSpace();
-        ++m_p; // the ':'
+        if (*m_p != ':')
+            malformed("expected a colon");
+        ++m_p;
         skipSpace();
         return true;
+    }
+
+    // Whether only space follows, up to the end of the text.
+    bool atEnd() {
+        skipSpace();
+        return m_p == m_end;
     }
 
 private:
@@ -378,8 +519,39 @@ private:
             ++m_p;
     }
 
+    void enter() {
+        ++m_p;
+        ++m_depth;
+        m_first = true;
+    }
+
+    // Past the separator before the next member of an array or object; false (and past the
+    // container) at its end.
+    bool next(char close) {
+        skipSpace();
+        const bool first = m_first;
+        m_first = false;
+        if (*m_p == close) {
+            ++m_p;
+            --m_depth;
+            return false;
+        }
+        if (!first) {
+            if (*m_p != ',')
+                malformed("expected a comma");
+            ++m_p;
+            skipSpace();
+            if (*m_p == close)
+                malformed("a comma before the end");
+        }
+        return true;
+    }
+
     const char* m_p;
+    const char* m_end;
     TextPool* m_pool = nullptr;
+    int m_depth = 0;      // arrays and objects entered and not left
+    bool m_first = false; // just entered: no comma before the first member
 };
 
 } // namespace catalogue::detail

@@ -12,8 +12,9 @@
 
 namespace catalogue::detail {
 
-// Larger files are refused before they are read.
-inline constexpr qint64 kMaxSnapshotBytes = qint64(256) * 1024 * 1024;
+// Larger files are refused before they are read: a bound on what a hostile file can make the
+// loader allocate. A 100,000-table catalogue as the snapshot generator writes it takes 375 MiB.
+inline constexpr qint64 kMaxSnapshotBytes = qint64(512) * 1024 * 1024;
 
 std::unique_ptr<Snapshot> loadSnapshotData(const QByteArray& bytes, const QString& displayName);
 // The bytes of a snapshot file: a regular file (after links) of at most kMaxSnapshotBytes, or

@@ -90,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"EncodedSurrogate", withDatabase("\"createDate\": \"\xed\xa0\x80\""),
                       "$: malformed JSON at line 2, column 92: invalid UTF8 string"},
         MalformedCase{"TopLevelNumber", "1", "$: malformed JSON: the top level is not an object"},
+        // Malformed is reported before anything else, wherever it is in the file.
+        MalformedCase{"MalformedAfterAnUnknownKey", withTable(R"(, "colour": 1, "rows": 01)"),
+                      "$: malformed JSON at line 3, column 110: unterminated object"},
         MalformedCase{"RepeatedKey", withDatabase(R"("sizeMb": 1, "sizeMb": 2)"),
                       "$: malformed JSON at line 2, column 90: the key \"sizeMb\" is repeated"},
         MalformedCase{"RepeatedKeyWrittenWithEscape",
@@ -260,7 +263,26 @@ INSTANTIATE_TEST_SUITE_P(
             "PositionInAnEmptyDerivedList",
             withDatabase(R"("users": [{"id": 1, "name": "u", "unreadable": ["roles/1"]}])"),
             "$.server.databases[0].users[0].unreadable[0]: \"roles/1\": the position "
-            "must be a whole number from 1 to 0"}),
+            "must be a whole number from 1 to 0"},
+        MalformedCase{
+            "PositionInAListOfTexts",
+            withDatabase(
+                R"("roles": [{"name": "r", "members": ["a"], "unreadable": ["members/2"]}])"),
+            "$.server.databases[0].roles[0].unreadable[0]: \"members/2\": the position "
+            "must be a whole number from 1 to 1"},
+        MalformedCase{"MarkerInsideANestedObject",
+                      withDatabase(R"("transactionLog": {"logFiles": [{"id": 1, "name": "l",
+                                      "unreadable": ["size"]}]})"),
+                      "$.server.databases[0].transactionLog.logFiles[0].unreadable[0]: \"size\" "
+                      "is not a read of this object"},
+        // The markers are checked object by object in the order of the format's keys: a
+        // function's entries before its parameter rows, whatever the order in the file.
+        MalformedCase{
+            "FirstMarkerProblemInKeyOrder", withDatabase(R"("functions": [{"id": 1, "name": "f",
+                              "parameters": [{"name": "p", "datatype": "int", "unreadable": ["y"]}],
+                              "permissions": [{"privilege": 16, "grantee": "g", "unreadable": ["x"]}]}])"),
+            "$.server.databases[0].functions[0].permissions[0].unreadable[0]: \"x\" is not a "
+            "read of this object"}),
     [](const ::testing::TestParamInfo<MalformedCase>& row) {
         return std::string(row.param.label);
     });

@@ -1,0 +1,218 @@
+// The values derived at load (see Derived.h).
+
+#include "platform/catalogue/loader/Derived.h"
+
+namespace catalogue::detail::loader {
+
+namespace {
+
+void linkPermissions(ProgrammableParts& parts, const QString& name, const QString& owner,
+                     QLatin1StringView typeName) {
+    for (auto& e : parts.permissions) {
+        e->holderName = &name;
+        e->holderOwner = &owner;
+        e->holderTypeName = typeName;
+    }
+}
+
+void deriveColumns(Children<Column, ColumnNode>& columns, const SchemaObject* parent,
+                   const KeyNode* primaryKey) {
+    for (auto& c : columns.nodes) {
+        c->parent = parent;
+        if (!c->hasIsComputed)
+            c->isComputed = !c->computedText.isEmpty();
+        if (!c->hasPhysicalDatatype)
+            c->physicalDatatype = c->datatype;
+        if (!c->hasInPrimaryKey && primaryKey != nullptr) {
+            for (const QString& name : primaryKey->keyColumns)
+                c->inPrimaryKey = c->inPrimaryKey || name == c->name;
+        }
+    }
+}
+
+} // namespace
+
+QLatin1StringView privilegeName(std::int32_t code) {
+    switch (code) {
+    case 1:
+        return QLatin1StringView("Select");
+    case 2:
+        return QLatin1StringView("Insert");
+    case 4:
+        return QLatin1StringView("Update");
+    case 8:
+        return QLatin1StringView("Delete");
+    case 16:
+        return QLatin1StringView("Execute");
+    case 32:
+        return QLatin1StringView("References");
+    case 128:
+        return QLatin1StringView("Create Table");
+    case 256:
+        return QLatin1StringView("Create Database");
+    case 512:
+        return QLatin1StringView("Create View");
+    case 1024:
+        return QLatin1StringView("Create Procedure");
+    case 2048:
+        return QLatin1StringView("Backup Database");
+    case 4096:
+        return QLatin1StringView("Create Default");
+    case 8192:
+        return QLatin1StringView("Backup Log");
+    case 16384:
+        return QLatin1StringView("Create Rule");
+    case 32768:
+        return QLatin1StringView("Backup Table");
+    case 65536:
+        return QLatin1StringView("Create Function");
+    default:
+        return {};
+    }
+}
+
+QLatin1StringView objectTypeName(std::int32_t code) {
+    switch (code) {
+    case 1:
+        return QLatin1StringView("User-defined Datatype");
+    case 2:
+        return QLatin1StringView("System Table");
+    case 4:
+        return QLatin1StringView("View");
+    case 8:
+        return QLatin1StringView("User Table");
+    case 16:
+        return QLatin1StringView("Stored Procedure");
+    case 64:
+        return QLatin1StringView("Default");
+    case 128:
+        return QLatin1StringView("Rule");
+    case 256:
+        return QLatin1StringView("Trigger");
+    case 4096:
+        return QLatin1StringView("User-defined Function");
+    default:
+        return {};
+    }
+}
+
+void completePermission(PermissionNode& entry) {
+    if (!entry.hasPrivilegeName)
+        entry.privilegeName = privilegeName(entry.privilege);
+}
+
+void completeOwnedObject(OwnedObjectNode& object) {
+    if (!object.hasTypeName)
+        object.typeName = objectTypeName(object.type);
+}
+
+// Filled while the table's nodes are still at hand in the processor's cache.
+void completeTable(TableNode& t) {
+    for (const auto& k : t.keys.nodes) {
+        if (k->type == 1)
+            t.primaryKey = k.get();
+    }
+    deriveColumns(t.columns, &t, t.primaryKey);
+    if (!t.hasHasIndex)
+        t.hasIndex = !t.indexes.nodes.empty();
+    if (!t.hasHasClusteredIndex) {
+        for (const auto& x : t.indexes.nodes)
+            t.hasClusteredIndex = t.hasClusteredIndex || (x->type & 16) != 0;
+    }
+    for (auto& tr : t.triggers.nodes) {
+        if (!tr->hasOwner)
+            tr->owner = t.owner;
+    }
+    linkPermissions(t.parts, t.name, t.owner,
+                    t.systemObject ? objectTypeName(2) : objectTypeName(8));
+}
+
+void completeView(ViewNode& v) {
+    deriveColumns(v.columns, &v, nullptr);
+    linkPermissions(v.parts, v.name, v.owner, objectTypeName(4));
+}
+
+Bindings::Bindings(const DatabaseNode& db) {
+    for (const auto& r : db.rules.nodes)
+        rules.insert(NameIndex::key(r->name, r->owner), r.get());
+    for (const auto& d : db.defaults.nodes)
+        defaults.insert(NameIndex::key(d->name, d->owner), d.get());
+    for (const auto& d : db.userDefinedDatatypes.nodes)
+        datatypes[d->name].push_back(d.get());
+}
+
+void Bindings::bind(const ColumnNode* c) const {
+    if (!c->rule.isEmpty() && !rules.isEmpty()) {
+        if (RuleOrDefaultNode* r = rules.value(NameIndex::key(c->rule, c->ruleOwner)))
+            r->boundColumns.push_back(c);
+    }
+    if (!c->defaultName.isEmpty() && !defaults.isEmpty()) {
+        if (RuleOrDefaultNode* d = defaults.value(NameIndex::key(c->defaultName, c->defaultOwner)))
+            d->boundColumns.push_back(c);
+    }
+    if (datatypes.isEmpty())
+        return;
+    const auto found = datatypes.constFind(c->datatype);
+    if (found != datatypes.cend()) {
+        for (UserDefinedDatatypeNode* d : *found)
+            d->boundColumns.push_back(c);
+    }
+}
+
+void deriveDatabase(DatabaseNode& db, const ServerNode& server) {
+    db.options.database = &db;
+    db.transactionLog.database = &db;
+    db.database2.database = &db;
+    db.offersDatabase2 = server.versionMajor > 7;
+
+    for (auto& p : db.storedProcedures.nodes)
+        linkPermissions(p->parts, p->name, p->owner, objectTypeName(16));
+    for (auto& f : db.functions.nodes)
+        linkPermissions(f->parts, f->name, f->owner, objectTypeName(4096));
+
+    // Permission entries by grantee: database-wide, then tables, views, procedures, functions.
+    for (const auto& e : db.permissions)
+        db.entriesByGrantee[e->grantee].database.push_back(e.get());
+    const auto addObjects = [&db](const ProgrammableParts& parts) {
+        for (const auto& e : parts.permissions)
+            db.entriesByGrantee[e->grantee].objects.push_back(e.get());
+    };
+    for (const auto& t : db.tables.nodes)
+        addObjects(t->parts);
+    for (const auto& v : db.views.nodes)
+        addObjects(v->parts);
+    for (const auto& p : db.storedProcedures.nodes)
+        addObjects(p->parts);
+    for (const auto& f : db.functions.nodes)
+        addObjects(f->parts);
+
+    // Role names by member, in role order, each role once per member.
+    for (auto& r : db.roles.nodes) {
+        r->database = &db;
+        for (const QString& member : r->members) {
+            std::vector<QString>& names = db.rolesByMember[member];
+            if (names.empty() || names.back() != r->name)
+                names.push_back(r->name);
+        }
+    }
+    for (auto& u : db.users.nodes)
+        u->database = &db;
+
+    // Bound datatypes (the bound columns were collected with the table checks).
+    const Bindings bindings(db);
+    const auto& rules = bindings.rules;
+    const auto& defaults = bindings.defaults;
+    for (const auto& d : db.userDefinedDatatypes.nodes) {
+        if (!d->rule.isEmpty()) {
+            if (RuleOrDefaultNode* r = rules.value(NameIndex::key(d->rule, d->ruleOwner)))
+                r->boundDatatypes.push_back(d.get());
+        }
+        if (!d->defaultName.isEmpty()) {
+            if (RuleOrDefaultNode* x =
+                    defaults.value(NameIndex::key(d->defaultName, d->defaultOwner)))
+                x->boundDatatypes.push_back(d.get());
+        }
+    }
+}
+
+} // namespace catalogue::detail::loader

@@ -1,0 +1,42 @@
+#pragma once
+
+// Internal to the snapshot loader: the values derived at load. What an object derives from
+// itself alone (defaults of its own keys) is filled as soon as it is read; what needs the whole
+// database (permission entries by grantee, roles by member, bindings) once every check passed.
+// Nothing here can fail.
+
+#include "platform/catalogue/Nodes.h"
+
+#include <QHash>
+#include <QLatin1StringView>
+
+#include <cstdint>
+#include <vector>
+
+namespace catalogue::detail::loader {
+
+// The names of the privilege and object type codes ("" for other codes).
+QLatin1StringView privilegeName(std::int32_t code);
+QLatin1StringView objectTypeName(std::int32_t code);
+
+// Once read.
+void completePermission(PermissionNode& entry);
+void completeOwnedObject(OwnedObjectNode& object);
+void completeTable(TableNode& table);
+void completeView(ViewNode& view);
+
+// Once the whole snapshot passed its checks.
+void deriveDatabase(DatabaseNode& db, const ServerNode& server);
+
+// The rules, defaults and datatypes of a database by what columns and datatypes name them by.
+struct Bindings {
+    explicit Bindings(const DatabaseNode& db);
+    // Adds a table column to the bound columns of its rule, default and datatypes.
+    void bind(const ColumnNode* c) const;
+
+    QHash<QString, RuleOrDefaultNode*> rules;
+    QHash<QString, RuleOrDefaultNode*> defaults;
+    QHash<QString, std::vector<UserDefinedDatatypeNode*>> datatypes;
+};
+
+} // namespace catalogue::detail::loader

@@ -1,0 +1,64 @@
+#pragma once
+
+// Internal to the snapshot loader: the place of a value in the file, the failure it raises, and
+// the readers of the format's value types (integer, number, boolean, string, arrays), each of
+// which checks its type and range and reports the first problem with the value's place.
+
+#include "platform/catalogue/JsonReader.h"
+
+#include <QLatin1StringView>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace catalogue::detail::loader {
+
+// The place of a value, from the root; formatted only when a failure is reported.
+struct Path {
+    const Path* parent = nullptr;
+    QLatin1StringView key;
+    QString foundKey; // a key as found in the file (unknown keys)
+    qsizetype index = -1;
+
+    Path child(QLatin1StringView k) const { return Path{this, k, {}, -1}; }
+    Path child(const char* k) const { return child(QLatin1StringView(k)); }
+    Path unknownKey(const QString& k) const { return Path{this, {}, k, -1}; }
+    Path at(qsizetype i) const { return Path{this, {}, {}, i}; }
+};
+
+// "$.server.databases[0].tables[2]"; a key that is not a plain identifier as "['my key']".
+QString toText(const Path& path);
+
+// The first problem of a file: where and what.
+struct Failure {
+    QString path;
+    QString problem;
+};
+
+[[noreturn]] void fail(const Path& path, const QString& problem);
+
+// A number as messages show it: the shortest text that reads back as the same value.
+QString numberText(double value);
+
+// "expected EXPECTED, found ..." (or "null is not allowed").
+[[noreturn]] void failExpected(const Path& path, const char* expected, Json value);
+
+std::int32_t readInteger(Json& value, const Path& path);
+float readNumber(Json& value, const Path& path);
+bool readBool(Json& value, const Path& path);
+QString readString(Json& value, const Path& path);
+std::vector<QString> readStrings(Json& value, const Path& path);
+
+// Calls each(item, itemPath) for every item of an array.
+template <class Each> void readArray(Json& value, const Path& path, Each&& each) {
+    if (value.kind() != Json::Kind::Array)
+        failExpected(path, "an array", value);
+    value.enterArray();
+    for (qsizetype i = 0; value.nextItem(); ++i) {
+        const Path item = path.at(i);
+        each(value, item);
+    }
+}
+
+} // namespace catalogue::detail::loader
