@@ -81,7 +81,7 @@ void WriteBoundDatatypes(const RuleOrDefault& object, const char* file,
 // ID|CreateDate|Text, the definition text on one line.
 void WriteDefinition(const RuleOrDefault& object, const char* file, const ReportDataWriter& out) {
     Record r;
-    r << object.id() << object.createDate() << CleanText(object.text());
+    r << object.id() << object.createDate() << Cleaned(object.text());
     out.WriteReportData(QLatin1String(file), r.text(), false);
 }
 
