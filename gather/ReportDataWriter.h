@@ -77,8 +77,8 @@ public:
     private:
         const ReportDataWriter& m_writer;
     };
-    // Measured with the benchmark: beyond some tens of kilobytes per call, the gather gains
-    // nothing more.
+    // Measured with the benchmark: 16 KB to 1 MB per call gather alike; 64 KB keeps the calls
+    // few (770 for 10,000 tables) and holds at most 64 KB per file in memory.
     static constexpr qsizetype kBatchBytes = 64 * 1024;
 
     // Sees every call that reaches the file: the file's name, the bytes appended (CR LF
