@@ -1,6 +1,6 @@
 // catalogix-bench: how load, option trees and gathering scale with the size of the database.
 //
-//   catalogix-bench [--sizes 10,1000,10000] [--repeat R] [--keep DIR]
+//   catalogix-bench [--sizes 10,1000,10000] [--repeat R] [--keep DIR] [--gather-only]
 //
 // For each size the parent writes a synthetic snapshot (tools/snapshot-generator) and runs one
 // child process that measures, each as the best of R runs:
@@ -397,13 +397,20 @@ int parentMain(int argc, char** argv) {
     std::vector<int> sizes{10, 1000, 10000};
     int repeat = 3;
     std::string keep;
+    bool withReport = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::printf("usage: catalogix-bench [--sizes 10,1000,10000] [--repeat R] [--keep DIR]\n"
-                        "  --keep DIR  write the snapshots and report data into DIR and keep "
-                        "them\n");
+            std::printf("usage: catalogix-bench [--sizes 10,1000,10000] [--repeat R] [--keep DIR] "
+                        "[--gather-only]\n"
+                        "  --keep DIR     write the snapshots and report data into DIR and keep "
+                        "them\n"
+                        "  --gather-only  load, trees, gather and floors, without the report\n");
             return 0;
+        }
+        if (arg == "--gather-only") {
+            withReport = false;
+            continue;
         }
         if (i + 1 >= argc)
             fail("missing value after " + arg);
@@ -436,6 +443,8 @@ int parentMain(int argc, char** argv) {
         const std::string work = root + "/run-" + std::to_string(tables);
         std::fprintf(stderr, "catalogix-bench: %d tables...\n", tables);
         results.push_back(runChild("/proc/self/exe", tables, snapshot, work, repeat));
+        if (!withReport)
+            continue;
         std::fprintf(stderr, "catalogix-bench: the report of %d tables...\n", tables);
         ReportResult report;
         const std::string output =
@@ -451,8 +460,10 @@ int parentMain(int argc, char** argv) {
             exports.push_back(figures);
     }
     printTable(results, repeat);
-    printReportTable(reports, repeat);
-    printExportTable(exports);
+    if (!reports.empty())
+        printReportTable(reports, repeat);
+    if (!exports.empty())
+        printExportTable(exports);
     return 0;
 }
 

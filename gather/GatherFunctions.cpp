@@ -43,7 +43,7 @@ void WriteUDFSQL(const Function& function, const ReportDataWriter& out) {
     Record r;
     r << function.id();
     try {
-        r << CleanText(function.text());
+        r << Cleaned(function.text());
     } catch (const platform::RuntimeError& error) {
         r << (error.number() == catalogue::err::kTextUnavailable
                   ? QLatin1StringView("Unable to retrieve")

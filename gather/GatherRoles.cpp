@@ -32,13 +32,14 @@ void WriteRoleRows(const Role& role, const catalogue::QueryResult& rows, const c
     const int count = rows.rows();
     if (count < 1)
         return;
-    QStringList lines;
+    const QString name = role.name();
+    Record lines;
     for (int row = 1; row <= count; ++row) {
-        Record r;
-        r << role.name() << rows.text(row, 1);
-        lines << r.text();
+        if (row > 1)
+            lines.endLine();
+        lines << name << rows.text(row, 1);
     }
-    out.WriteReportData(QLatin1String(file), lines.join(QStringLiteral("\r\n")), false);
+    out.WriteReportData(QLatin1String(file), lines.text(), false);
 }
 
 void WriteRoleProps(const Role& role, const ReportDataWriter& out) {

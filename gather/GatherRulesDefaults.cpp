@@ -61,7 +61,8 @@ void WriteBoundColumns(const Object& object, const char* file, const ReportDataW
         const catalogue::Column& column = columns.item(position);
         const catalogue::SchemaObject& table = column.parent();
         Record r;
-        r << object.id() << QualifiedName(table.owner(), table.name()) << column.name();
+        r << object.id();
+        r.qualified(table.owner(), table.name()) << column.name();
         out.WriteReportData(QLatin1String(file), r.text(), false);
     }
 }
@@ -73,7 +74,8 @@ void WriteBoundDatatypes(const RuleOrDefault& object, const char* file,
     for (int position = 1; position <= count; ++position) {
         const UserDefinedDatatype& datatype = datatypes.item(position);
         Record r;
-        r << object.id() << QualifiedName(datatype.owner(), datatype.name());
+        r << object.id();
+        r.qualified(datatype.owner(), datatype.name());
         out.WriteReportData(QLatin1String(file), r.text(), false);
     }
 }
@@ -81,7 +83,7 @@ void WriteBoundDatatypes(const RuleOrDefault& object, const char* file,
 // ID|CreateDate|Text, the definition text on one line.
 void WriteDefinition(const RuleOrDefault& object, const char* file, const ReportDataWriter& out) {
     Record r;
-    r << object.id() << object.createDate() << CleanText(object.text());
+    r << object.id() << object.createDate() << Cleaned(object.text());
     out.WriteReportData(QLatin1String(file), r.text(), false);
 }
 

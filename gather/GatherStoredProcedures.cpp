@@ -33,7 +33,7 @@ void WriteSPProps(const catalogue::StoredProcedure& procedure, const ReportDataW
 
 void WriteSPSQL(const catalogue::StoredProcedure& procedure, const ReportDataWriter& out) {
     Record r;
-    r << procedure.id() << CleanText(procedure.text());
+    r << procedure.id() << Cleaned(procedure.text());
     out.WriteReportData(QLatin1String(report_file::kSPSQL), r.text(), false);
 }
 

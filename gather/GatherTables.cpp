@@ -28,14 +28,6 @@ bool ticked(const options::HierarchySelector& selector, const char* key) {
     return selector.TickState(QLatin1String(key)) == 1;
 }
 
-// Column names as the relationship records list them: "a; b; c".
-QString JoinedColumns(const catalogue::TextList& columns) {
-    QStringList names;
-    for (const QString& name : columns)
-        names << name;
-    return names.join(QStringLiteral("; "));
-}
-
 // One foreign key to write under the documented table: its name and the table that holds it,
 // as "[owner].[name]" from the catalogue's query, or the documented table itself.
 struct RelationshipEntry {
@@ -82,7 +74,7 @@ void WriteTableProps(const catalogue::Table& table, const ReportDataWriter& out)
 void WriteTableChecks(const catalogue::Table& table, const ReportDataWriter& out) {
     for (const catalogue::Check& check : table.checks()) {
         Record r;
-        r << table.id() << check.name() << check.enabled() << CleanText(check.text());
+        r << table.id() << check.name() << check.enabled() << Cleaned(check.text());
         append(out, report_file::kTableChecks, r);
     }
 }
@@ -92,7 +84,7 @@ void WriteTableTriggers(const catalogue::Table& table, const ReportDataWriter& o
         Record r;
         r << table.id() << trigger.ansiNullsStatus() << trigger.createDate() << trigger.name()
           << trigger.enabled() << trigger.owner() << trigger.quotedIdentifierStatus()
-          << trigger.systemObject() << CleanText(trigger.text()) << TriggerTypeText(trigger.type());
+          << trigger.systemObject() << Cleaned(trigger.text()) << TriggerTypeText(trigger.type());
         append(out, report_file::kTableTriggers, r);
     }
 }
@@ -135,9 +127,13 @@ void WriteTableRelationships(const catalogue::Database& database, const catalogu
                                               : FetchByObjectKey(tables, entry.holder);
         const catalogue::Key& key = holding.keys().item(entry.keyName);
         Record r;
-        r << table.id() << key.name() << QualifiedName(holding.owner(), holding.name())
-          << JoinedColumns(key.keyColumns()) << key.referencedTable()
-          << JoinedColumns(key.referencedColumns()) << key.checked();
+        // Column names as the relationship records list them: "a; b; c".
+        r << table.id() << key.name();
+        r.qualified(holding.owner(), holding.name());
+        r.joined(key.keyColumns(), QLatin1StringView("; "));
+        r << key.referencedTable();
+        r.joined(key.referencedColumns(), QLatin1StringView("; "));
+        r << key.checked();
         append(out, report_file::kTableRelationships, r);
     }
 }
@@ -159,6 +155,18 @@ void GatherTables(const catalogue::Database* database, const options::HierarchyS
     if (selTables.TickState(QLatin1String(options::option_key::kAllTables)) == 0)
         return;
 
+    // The ticks stay as they are while the gatherer runs: read once, not once per table.
+    const bool withProperties = ticked(selTables, options::option_key::kTableProperties);
+    const bool withChecks = ticked(selTables, options::option_key::kTableChecks);
+    const bool withTriggers = ticked(selTables, options::option_key::kTableTriggers);
+    const bool withRelationships = ticked(selTables, options::option_key::kTableRelationships);
+    const bool withPermissions = ticked(selTables, options::option_key::kTablePermissions);
+    const bool withDependancies = ticked(selTables, options::option_key::kTableDependancies);
+    const bool columnNames = ticked(selTables, options::option_key::kFieldNames);
+    const bool columnProperties = ticked(selTables, options::option_key::kFieldProperties);
+    const bool indexNames = ticked(selTables, options::option_key::kIndexNames);
+    const bool indexProperties = ticked(selTables, options::option_key::kIndexProperties);
+
     const options::HierarchyNodes nodes = selTables.Nodes();
     const int count = nodes.Count();
     for (int position = 1; position <= count; ++position) {
@@ -168,29 +176,29 @@ void GatherTables(const catalogue::Database* database, const options::HierarchyS
         const catalogue::Table& table = FetchByObjectKey(database->tables(), key);
 
         WriteTableHeader(table, out);
-        if (ticked(selTables, options::option_key::kTableProperties))
+        if (withProperties)
             WriteTableProps(table, out);
-        if (ticked(selTables, options::option_key::kTableChecks))
+        if (withChecks)
             WriteTableChecks(table, out);
-        if (ticked(selTables, options::option_key::kTableTriggers))
+        if (withTriggers)
             WriteTableTriggers(table, out);
-        if (ticked(selTables, options::option_key::kTableRelationships))
+        if (withRelationships)
             WriteTableRelationships(*database, table, out);
-        if (ticked(selTables, options::option_key::kTablePermissions))
+        if (withPermissions)
             WriteTablePermissions(table, out);
-        if (ticked(selTables, options::option_key::kTableDependancies))
+        if (withDependancies)
             WriteTableDependancies(table, out);
 
-        if (!ticked(selTables, options::option_key::kFieldNothing)) {
-            if (ticked(selTables, options::option_key::kFieldNames))
+        if (!noColumns) {
+            if (columnNames)
                 WriteTableColumns(table, false, out);
-            else if (ticked(selTables, options::option_key::kFieldProperties))
+            else if (columnProperties)
                 WriteTableColumns(table, true, out);
         }
-        if (!ticked(selTables, options::option_key::kIndexNothing)) {
-            if (ticked(selTables, options::option_key::kIndexNames))
+        if (!noIndexes) {
+            if (indexNames)
                 WriteTableIndexes(table, false, out);
-            else if (ticked(selTables, options::option_key::kIndexProperties))
+            else if (indexProperties)
                 WriteTableIndexes(table, true, out);
         }
     }

@@ -37,7 +37,7 @@ void WriteViewProps(const catalogue::View& view, const ReportDataWriter& out) {
 
 void WriteViewSQL(const catalogue::View& view, const ReportDataWriter& out) {
     Record r;
-    r << view.id() << CleanText(view.text());
+    r << view.id() << Cleaned(view.text());
     append(out, report_file::kViewSQL, r);
 }
 
@@ -49,16 +49,20 @@ void WriteViewColumns(const catalogue::View& view, bool withProperties,
     const int count = columns.count();
     if (count < 1)
         return;
-    QStringList block;
+    const std::int32_t id = view.id();
+    Record block;
     for (int position = 1; position <= count; ++position) {
         const catalogue::Column& column = columns.item(position);
-        block << ColumnRecord(view.id(), column);
-        if (withProperties)
-            out.WriteReportData(QLatin1String(report_file::kViewColumnProperties),
-                                ColumnPropertiesRecord(view.id(), column, true), false);
+        if (position > 1)
+            block.endLine();
+        AppendColumnRecord(block, id, column);
+        if (withProperties) {
+            Record p;
+            AppendColumnPropertiesRecord(p, id, column, true);
+            out.WriteReportData(QLatin1String(report_file::kViewColumnProperties), p.text(), false);
+        }
     }
-    out.WriteReportData(QLatin1String(report_file::kViewColumns),
-                        block.join(QStringLiteral("\r\n")), false);
+    out.WriteReportData(QLatin1String(report_file::kViewColumns), block.text(), false);
 }
 
 void GatherViews(const catalogue::Database* database, const options::HierarchySelector& selViews,
@@ -77,6 +81,14 @@ void GatherViews(const catalogue::Database* database, const options::HierarchySe
     if (selViews.TickState(QLatin1String(options::option_key::kAllViews)) == 0)
         return;
 
+    // The ticks stay as they are while the gatherer runs: read once, not once per view.
+    const bool withProperties = ticked(selViews, options::option_key::kViewProperties);
+    const bool withSQL = ticked(selViews, options::option_key::kViewSQL);
+    const bool withPermissions = ticked(selViews, options::option_key::kViewPermissions);
+    const bool withDependancies = ticked(selViews, options::option_key::kViewDependancies);
+    const bool columnNames = ticked(selViews, options::option_key::kFieldNames);
+    const bool columnProperties = ticked(selViews, options::option_key::kFieldProperties);
+
     const options::HierarchyNodes nodes = selViews.Nodes();
     const int count = nodes.Count();
     for (int position = 1; position <= count; ++position) {
@@ -86,19 +98,19 @@ void GatherViews(const catalogue::Database* database, const options::HierarchySe
         const catalogue::View& view = FetchByObjectKey(database->views(), key);
 
         WriteViewHeader(view, out);
-        if (ticked(selViews, options::option_key::kViewProperties))
+        if (withProperties)
             WriteViewProps(view, out);
-        if (ticked(selViews, options::option_key::kViewSQL))
+        if (withSQL)
             WriteViewSQL(view, out);
-        if (ticked(selViews, options::option_key::kViewPermissions))
+        if (withPermissions)
             WriteViewPermissions(view, out);
-        if (ticked(selViews, options::option_key::kViewDependancies))
+        if (withDependancies)
             WriteViewDependancies(view, out);
 
-        if (!ticked(selViews, options::option_key::kFieldNothing)) {
-            if (ticked(selViews, options::option_key::kFieldNames))
+        if (!noColumns) {
+            if (columnNames)
                 WriteViewColumns(view, false, out);
-            else if (ticked(selViews, options::option_key::kFieldProperties))
+            else if (columnProperties)
                 WriteViewColumns(view, true, out);
         }
     }

@@ -2,81 +2,264 @@
 
 #include "platform/VbConvert.h"
 
+#include <QByteArrayView>
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
 
-// A value on one line: each CR LF pair, and each CR or LF left, becomes one space, as CleanText
-// turns the line breaks of definition texts. A record is one line of its file, whatever its
-// values hold.
-inline void AppendOnOneLine(QString& to, const QString& text) {
-    const qsizetype start = to.size();
-    to += text;
-    QChar* at = to.data() + start;
-    QChar* const end = to.data() + to.size();
-    QChar* out = at;
+namespace record_text {
+
+// The growing byte buffer a record is built in. A plain buffer rather than std::string or
+// QByteArray: a value is written straight into the room reserved for it, without the zero
+// filling of a resize or the sharing checks of an implicitly shared array, which on the
+// hundreds of thousands of small values of a gather cost more than the values themselves.
+class Buffer {
+public:
+    Buffer() = default;
+    Buffer(Buffer&& other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
+          m_capacity(std::exchange(other.m_capacity, 0)) {}
+    Buffer& operator=(Buffer&& other) noexcept {
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+        std::swap(m_capacity, other.m_capacity);
+        return *this;
+    }
+    ~Buffer() { std::free(m_data); }
+
+    std::size_t size() const { return m_size; }
+    const char* data() const { return m_data; }
+    void clear() { m_size = 0; }
+    void shrinkTo(std::size_t size) { m_size = size; }
+
+    // Room for `count` more bytes at the end; advance() then takes what was written there.
+    char* room(std::size_t count) {
+        if (m_capacity - m_size < count)
+            grow(count);
+        return m_data + m_size;
+    }
+    void advance(std::size_t count) { m_size += count; }
+    void advanceTo(const char* end) { m_size = static_cast<std::size_t>(end - m_data); }
+
+    void append(const char* bytes, std::size_t count) {
+        std::memcpy(room(count), bytes, count);
+        m_size += count;
+    }
+    void append(char byte) {
+        *room(1) = byte;
+        ++m_size;
+    }
+
+private:
+    void grow(std::size_t count) {
+        const std::size_t capacity = std::max({m_capacity * 2, m_size + count, std::size_t{256}});
+        auto* data = static_cast<char*>(std::realloc(m_data, capacity));
+        if (data == nullptr)
+            throw std::bad_alloc();
+        m_data = data;
+        m_capacity = capacity;
+    }
+
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
+// A value on one line, appended as UTF-8: each CR LF pair, and each CR or LF left, becomes one
+// space, as CleanText turns the line breaks of definition texts. A record is one line of its
+// file, whatever its values hold.
+template <bool kQuotesToApostrophes = false>
+inline void AppendOnOneLine(Buffer& to, QStringView text) {
+    // Catalogue texts are nearly always ASCII: those are narrowed here in one pass, and only a
+    // text with other characters takes Qt's encoder, from its first such character on.
+    const char16_t* at = text.utf16();
+    const char16_t* const end = at + text.size();
+    char* out = to.room(static_cast<std::size_t>(text.size()));
     for (; at != end; ++at) {
-        const char16_t c = at->unicode();
+        const char16_t c = *at;
+        if (c >= 0x80)
+            break;
         if (c == u'\r' || c == u'\n') {
-            *out++ = QLatin1Char(' ');
-            if (c == u'\r' && at + 1 != end && at[1].unicode() == u'\n')
+            *out++ = ' ';
+            if (c == u'\r' && at + 1 != end && at[1] == u'\n')
                 ++at;
+        } else if (kQuotesToApostrophes && c == u'"') {
+            *out++ = '\'';
         } else {
-            *out++ = *at;
+            *out++ = static_cast<char>(c);
         }
     }
-    to.truncate(out - to.constData());
+    to.advanceTo(out);
+    if (at == end)
+        return;
+    QString rest = QStringView(at, end).toString();
+    rest.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
+    rest.replace(u'\r', u' ');
+    rest.replace(u'\n', u' ');
+    if (kQuotesToApostrophes)
+        rest.replace(u'"', u'\'');
+    const QByteArray bytes = rest.toUtf8();
+    to.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
+
+// A Latin-1 text appended as UTF-8, unchanged.
+inline void AppendLatin1(Buffer& to, QLatin1StringView text) {
+    char* out = to.room(2 * static_cast<std::size_t>(text.size()));
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            *out++ = c;
+        } else {
+            *out++ = static_cast<char>(0xC0 | (byte >> 6));
+            *out++ = static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    to.advanceTo(out);
+}
+
+// Records are made and dropped hundreds of thousands of times in a gather: their buffers are
+// kept here between records, so that a record costs no allocation once the first few have
+// grown theirs.
+inline std::vector<Buffer>& SpareBuffers() {
+    static thread_local std::vector<Buffer> spare;
+    return spare;
+}
+
+} // namespace record_text
+
+// A definition text as CleanText flattens it (line breaks to spaces, double quotes to
+// apostrophes), written straight into a record: r << Cleaned(view.text()).
+struct Cleaned {
+    explicit Cleaned(const QString& definition) : text(definition) {}
+    const QString& text;
+};
 
 // One report data record: values appended in header order and joined by "|", formatted as the
 // report data files hold them (whole numbers in decimal, booleans "True"/"False", single-
 // precision numbers in their short general form, text unchanged but for its line breaks, which
-// become spaces). A "|" in a value is kept, as the files have no escape for it.
+// become spaces). A "|" in a value is kept, as the files have no escape for it. The record is
+// built as the UTF-8 bytes that the file receives; endLine() starts another record in the same
+// text, for the writers that gather a block of records into one call.
 class Record {
 public:
-    Record() { m_text.reserve(256); }
-    Record& operator<<(const QString& text) {
+    Record() {
+        std::vector<record_text::Buffer>& spare = record_text::SpareBuffers();
+        if (!spare.empty()) {
+            m_text = std::move(spare.back());
+            spare.pop_back();
+        }
+    }
+    ~Record() {
+        m_text.clear();
+        record_text::SpareBuffers().push_back(std::move(m_text));
+    }
+    Record(const Record&) = delete;
+    Record& operator=(const Record&) = delete;
+
+    Record& operator<<(const QString& text) { return *this << QStringView(text); }
+    Record& operator<<(QStringView text) {
         separate();
-        AppendOnOneLine(m_text, text);
+        record_text::AppendOnOneLine(m_text, text);
+        return *this;
+    }
+    Record& operator<<(Cleaned cleaned) {
+        separate();
+        record_text::AppendOnOneLine<true>(m_text, cleaned.text);
         return *this;
     }
     Record& operator<<(QLatin1StringView text) {
         separate();
-        m_text += text;
+        record_text::AppendLatin1(m_text, text);
         return *this;
     }
     Record& operator<<(std::int64_t number) {
         separate();
-        // Straight into the record: no text of its own for each number.
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        m_text += QLatin1StringView(digits, end - digits);
+        char* const at = m_text.room(24);
+        m_text.advanceTo(std::to_chars(at, at + 24, number).ptr);
         return *this;
     }
     Record& operator<<(std::int32_t number) { return *this << static_cast<std::int64_t>(number); }
     Record& operator<<(bool flag) {
-        return *this << (flag ? QLatin1StringView("True") : QLatin1StringView("False"));
+        separate();
+        if (flag)
+            m_text.append("True", 4);
+        else
+            m_text.append("False", 5);
+        return *this;
     }
     Record& operator<<(float single) { return *this << platform::singleText(single); }
     // Keeps a literal from turning into a bool.
     Record& operator<<(const char*) = delete;
 
-    const QString& text() const { return m_text; }
+    // "[owner].[name]" as one value, without a text of its own.
+    Record& qualified(const QString& owner, const QString& name) {
+        separate();
+        m_text.append('[');
+        record_text::AppendOnOneLine(m_text, owner);
+        m_text.append("].[", 3);
+        record_text::AppendOnOneLine(m_text, name);
+        m_text.append(']');
+        return *this;
+    }
+
+    // The texts as one value, joined by `separator`, without a list of their own.
+    template <class Texts> Record& joined(const Texts& texts, QLatin1StringView separator) {
+        separate();
+        bool first = true;
+        for (const QString& text : texts) {
+            if (!first)
+                record_text::AppendLatin1(m_text, separator);
+            first = false;
+            record_text::AppendOnOneLine(m_text, text);
+        }
+        return *this;
+    }
+
+    // Ends the current record with CR LF; what follows is the next record's first value.
+    void endLine() {
+        m_text.append("\r\n", 2);
+        m_fields = 0;
+    }
+    bool isEmpty() const { return m_text.size() == 0; }
+    // Drops the CR LF that the last endLine() wrote.
+    void dropLastLineEnd() {
+        if (m_text.size() >= 2)
+            m_text.shrinkTo(m_text.size() - 2);
+    }
+
+    // The record's text in UTF-8, without a line end after it.
+    QByteArrayView text() const {
+        return QByteArrayView(m_text.data(), static_cast<qsizetype>(m_text.size()));
+    }
+    QString toString() const { return QString::fromUtf8(text()); }
 
 private:
     void separate() {
         if (m_fields++ > 0)
-            m_text += QLatin1Char('|');
+            m_text.append('|');
     }
 
-    QString m_text;
+    record_text::Buffer m_text;
     int m_fields = 0;
 };
 
 // "[owner].[name]", the way the report data files write owner-qualified names.
 inline QString QualifiedName(const QString& owner, const QString& name) {
-    return QLatin1Char('[') + owner + QStringLiteral("].[") + name + QLatin1Char(']');
+    QString text;
+    text.reserve(owner.size() + name.size() + 5);
+    text += QLatin1Char('[');
+    text += owner;
+    text += QLatin1StringView("].[");
+    text += name;
+    text += QLatin1Char(']');
+    return text;
 }
 
 // A size the catalogue gives in megabytes, written in kilobytes with "KB". Sizes are scaled in

@@ -4,7 +4,9 @@
 #include "platform/RuntimeError.h"
 
 #include <QFile>
-#include <QHash>
+
+#include <cstdint>
+#include <cstring>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -81,8 +83,7 @@ int writeAll(int fd, iovec (&parts)[2], int count, const QString& name) {
 // one close: 0, or the OS error. On a failed write or close the file is cut back to its size
 // before the call, so no half record stays. Written with POSIX calls so that each failure
 // keeps its OS error for the run-time error number.
-int appendToFile(const QByteArray& native, const QByteArray& text, bool lineEnd,
-                 const QString& name) {
+int appendToFile(const QByteArray& native, QByteArrayView text, bool lineEnd, const QString& name) {
     if (const int fault = injected(FileOperation::Open, name))
         return fault;
     // Never blocks: something other than a file in the file's place is refused.
@@ -144,7 +145,8 @@ QString ReportDataWriter::pathOf(const QString& name) const {
 
 void ReportDataWriter::beginBuild() const {
     m_started.clear();
-    m_shut.clear();
+    for (auto& [name, file] : m_files)
+        file.shut = false;
     m_reported.clear();
     m_failures.clear();
 }
@@ -162,82 +164,122 @@ ReportDataWriter::File& ReportDataWriter::fileOf(const QString& name) const {
     // A build writes each file many times: its file system path is worked out once.
     auto found = m_files.find(name);
     if (found == m_files.end())
-        found = m_files.insert(name, File{QFile::encodeName(pathOf(name)), {}});
-    return found.value();
+        found =
+            m_files
+                .emplace(name,
+                         File{name, name.toLatin1(), QFile::encodeName(pathOf(name)), {}, false})
+                .first;
+    return found->second;
+}
+
+ReportDataWriter::File& ReportDataWriter::fileOf(QLatin1StringView name) const {
+    // Gatherers name their files by constants: the address of the name finds the file again
+    // without hashing it; the text is compared, so that another name at a reused address is
+    // looked up afresh.
+    Recent& recent = m_recent[reinterpret_cast<std::uintptr_t>(name.data()) % m_recent.size()];
+    if (recent.data == name.data() && recent.file != nullptr &&
+        recent.file->latin1.size() == name.size() &&
+        std::memcmp(recent.file->latin1.constData(), name.data(),
+                    static_cast<std::size_t>(name.size())) == 0)
+        return *recent.file;
+    File& file = fileOf(QString(name));
+    recent = Recent{name.data(), &file};
+    return file;
 }
 
 void ReportDataWriter::WriteReportData(const QString& name, const QString& text,
                                        bool startNew) const {
-    File& file = fileOf(name);
-    if (!startNew) {
-        if (m_shut.contains(name))
-            return; // not started this build: it takes no records
-        if (m_batches > 0) {
-            if (file.pending.isEmpty())
-                m_pendingOrder.push_back(name);
-            file.pending += text;
-            file.pending += QLatin1StringView("\r\n");
-            if (file.pending.size() >= kBatchChars)
-                writePending(name, file);
-            return;
-        }
-    } else if (!file.pending.isEmpty()) {
-        // A start-new call comes after whatever was gathered for the file before it.
-        writePending(name, file);
-    }
-    write(name, file, text, startNew);
+    // The locale's encoding: Qt takes it to be UTF-8 on every Unix system.
+    writeText(fileOf(name), text.toUtf8(), startNew);
 }
 
-// One call: the start-new replacement when asked, then one open-append-close of `text` and
+void ReportDataWriter::WriteReportData(const QString& name, QByteArrayView utf8,
+                                       bool startNew) const {
+    writeText(fileOf(name), utf8, startNew);
+}
+
+void ReportDataWriter::WriteReportData(QLatin1StringView name, QByteArrayView utf8,
+                                       bool startNew) const {
+    writeText(fileOf(name), utf8, startNew);
+}
+
+void ReportDataWriter::writeText(File& file, QByteArrayView utf8, bool startNew) const {
+    if (!startNew) {
+        if (file.shut)
+            return; // not started this build: it takes no records
+        if (m_batches > 0) {
+            if (file.pending.size() == 0)
+                m_pendingOrder.push_back(&file);
+            const auto count = static_cast<std::size_t>(utf8.size());
+            char* const at = file.pending.room(count + 2);
+            std::memcpy(at, utf8.data(), count);
+            at[count] = '\r';
+            at[count + 1] = '\n';
+            file.pending.advance(count + 2);
+            if (file.pending.size() >= static_cast<std::size_t>(kBatchBytes))
+                writePending(file);
+            return;
+        }
+    } else if (file.pending.size() != 0) {
+        // A start-new call comes after whatever was gathered for the file before it.
+        writePending(file);
+    }
+    write(file, utf8, startNew);
+}
+
+// One call: the start-new replacement when asked, then one open-append-close of the text and
 // CR LF.
-void ReportDataWriter::write(const QString& name, const File& file, const QString& text,
-                             bool startNew) const {
+void ReportDataWriter::write(File& file, QByteArrayView utf8, bool startNew) const {
     if (startNew) {
-        m_started.insert(name);
-        m_shut.remove(name);
+        m_started.insert(file.name);
+        file.shut = false;
         // A missing file is fine. One that cannot be deleted (a folder that refuses it) is
         // emptied in place; when that fails too, it gets nothing until its next startNew,
         // so that it never mixes this run's records with an earlier run's.
-        if (const int failure = deleteReportFile(file.native, name);
-            failure != 0 && failure != ENOENT && emptyReportFile(file.native, name) != 0) {
-            m_shut.insert(name);
-            fail(name, failure);
+        if (const int failure = deleteReportFile(file.native, file.name);
+            failure != 0 && failure != ENOENT && emptyReportFile(file.native, file.name) != 0) {
+            file.shut = true;
+            fail(file.name, failure);
             return;
         }
     }
-    // The locale's encoding: Qt takes it to be UTF-8 on every Unix system.
-    const QByteArray bytes = text.toUtf8();
-    if (const Observer& watching = observer())
-        watching(name, bytes + "\r\n", startNew);
-    if (const int failure = appendToFile(file.native, bytes, true, name)) {
+    if (const Observer& watching = observer()) {
+        QByteArray bytes(utf8.data(), utf8.size());
+        watching(file.name, bytes + "\r\n", startNew);
+    }
+    if (const int failure = appendToFile(file.native, utf8, true, file.name)) {
         // Without its header line the file takes no records in this build.
         if (startNew)
-            m_shut.insert(name);
-        fail(name, failure);
+            file.shut = true;
+        fail(file.name, failure);
     }
 }
 
 // The file's pending records in one call (they end in CR LF already); a failure is one failing
 // call: the file is cut back, none of the joined records stay, and it is reported like that of
 // any append.
-void ReportDataWriter::writePending(const QString& name, File& file) const {
-    const QByteArray bytes = file.pending.toUtf8();
-    file.pending.resize(0); // keeps its room for the next records
-    if (m_shut.contains(name))
-        return;
-    if (const Observer& watching = observer())
-        watching(name, bytes, false);
-    if (const int failure = appendToFile(file.native, bytes, false, name))
-        fail(name, failure);
+void ReportDataWriter::writePending(File& file) const {
+    // Emptied however this ends (a reporter may throw), keeping its room for the next records.
+    struct Emptied {
+        record_text::Buffer& pending;
+        ~Emptied() { pending.clear(); }
+    } emptied{file.pending};
+    if (!file.shut) {
+        const QByteArrayView bytes(file.pending.data(),
+                                   static_cast<qsizetype>(file.pending.size()));
+        if (const Observer& watching = observer())
+            watching(file.name, bytes.toByteArray(), false);
+        if (const int failure = appendToFile(file.native, bytes, false, file.name))
+            fail(file.name, failure);
+    }
 }
 
 void ReportDataWriter::writeAllPending() const {
-    std::vector<QString> order;
+    std::vector<File*> order;
     order.swap(m_pendingOrder);
-    for (const QString& name : order) {
-        File& file = fileOf(name);
-        if (!file.pending.isEmpty())
-            writePending(name, file);
+    for (File* file : order) {
+        if (file->pending.size() != 0)
+            writePending(*file);
     }
 }
 

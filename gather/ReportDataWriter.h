@@ -1,13 +1,17 @@
 #pragma once
 
+#include "gather/Record.h"
 #include "platform/RuntimeError.h"
 
 #include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 // A report data file that could not be written as asked: its full path and the run-time error.
@@ -38,6 +42,10 @@ public:
 
     // Appends `text` and CR LF to the file `name`; with startNew the file is replaced first.
     void WriteReportData(const QString& name, const QString& text, bool startNew) const;
+    // The same for a text already in the file's encoding (UTF-8), as records build it. A file
+    // named by a Latin-1 constant is found again without hashing its name.
+    void WriteReportData(const QString& name, QByteArrayView utf8, bool startNew) const;
+    void WriteReportData(QLatin1StringView name, QByteArrayView utf8, bool startNew) const;
 
     // A build: forgets which files were started, failed and reported, so that each failing
     // file is reported once per build.
@@ -52,7 +60,7 @@ public:
     void setReporter(Reporter reporter) { m_reporter = std::move(reporter); }
 
     // While a Batch lives, the records appended to each file (startNew false) are joined with
-    // CR LF and written in one call once a file holds kBatchChars of them, before a start-new
+    // CR LF and written in one call once a file holds kBatchBytes of them, before a start-new
     // call on that file, and when the Batch ends, also when it ends because an error passes
     // through it: what was gathered before a failure is in the file before the error reaches
     // the caller. Every call still opens, appends and closes its file, records keep their order,
@@ -69,9 +77,9 @@ public:
     private:
         const ReportDataWriter& m_writer;
     };
-    // Measured with the benchmark: beyond some tens of kilobytes per call, the gather gains
-    // nothing more.
-    static constexpr qsizetype kBatchChars = 64 * 1024;
+    // Measured with the benchmark: 16 KB to 1 MB per call gather alike; 64 KB keeps the calls
+    // few (770 for 10,000 tables) and holds at most 64 KB per file in memory.
+    static constexpr qsizetype kBatchBytes = 64 * 1024;
 
     // Sees every call that reaches the file: the file's name, the bytes appended (CR LF
     // included) and startNew, just before they are written. None by default; benchmarks use
@@ -95,22 +103,33 @@ public:
 
 private:
     struct File {
-        QByteArray native; // the encoded path, worked out once per writer
-        QString pending;   // records of the open batch, each with its CR LF
+        QString name;
+        QByteArray latin1;           // the name as the constants that gatherers pass spell it
+        QByteArray native;           // the encoded path, worked out once per writer
+        record_text::Buffer pending; // records of the open batch, each with its CR LF
+        bool shut = false;           // could not be started this build: takes no records
+    };
+    // The last file found for a Latin-1 name at the name's address; checked against the name's
+    // text before use, so a reused address never picks the wrong file.
+    struct Recent {
+        const char* data = nullptr;
+        File* file = nullptr;
     };
     File& fileOf(const QString& name) const;
-    void write(const QString& name, const File& file, const QString& text, bool startNew) const;
-    void writePending(const QString& name, File& file) const;
+    File& fileOf(QLatin1StringView name) const;
+    void writeText(File& file, QByteArrayView utf8, bool startNew) const;
+    void write(File& file, QByteArrayView utf8, bool startNew) const;
+    void writePending(File& file) const;
     void writeAllPending() const;
     void fail(const QString& name, int osError) const;
 
-    QString m_folder;                            // ends in the folder separator
-    mutable QHash<QString, File> m_files;        // by file name
-    mutable int m_batches = 0;                   // Batches alive
-    mutable std::vector<QString> m_pendingOrder; // files with pending records, first come first
-    mutable QSet<QString> m_started;             // started new in this build
-    mutable QSet<QString> m_shut;                // could not be started: no records
-    mutable QSet<QString> m_reported;            // failed in this build
+    QString m_folder;                                  // ends in the folder separator
+    mutable std::unordered_map<QString, File> m_files; // by file name; never moved
+    mutable std::array<Recent, 64> m_recent{};         // by the name's address
+    mutable int m_batches = 0;                         // Batches alive
+    mutable std::vector<File*> m_pendingOrder; // files with pending records, first come first
+    mutable QSet<QString> m_started;           // started new in this build
+    mutable QSet<QString> m_reported;          // failed in this build
     mutable std::vector<WriteFailure> m_failures;
     Reporter m_reporter;
 };

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString kLineEnd = QStringLiteral("\r\n");
-
 // The flags of TableIndexProperties, in field order, each "True" when the index type has any
 // of its bits.
 constexpr std::int32_t kIndexTypeFlags[] = {
@@ -23,24 +21,21 @@ constexpr std::int32_t kIndexTypeFlags[] = {
 };
 
 // Writes the gathered name records in one call, without the CR LF after the last.
-void WriteBlock(const ReportDataWriter& out, const char* file, QString block) {
+void WriteBlock(const ReportDataWriter& out, const char* file, Record& block) {
     if (block.isEmpty())
         return;
-    block.chop(kLineEnd.size());
-    out.WriteReportData(QLatin1String(file), block, false);
+    block.dropLastLineEnd();
+    out.WriteReportData(QLatin1String(file), block.text(), false);
 }
 
 } // namespace
 
-QString ColumnRecord(std::int32_t ownerId, const catalogue::Column& column) {
-    Record r;
+void AppendColumnRecord(Record& r, std::int32_t ownerId, const catalogue::Column& column) {
     r << ownerId << column.id() << column.name() << column.datatype() << column.length();
-    return r.text();
 }
 
-QString ColumnPropertiesRecord(std::int32_t ownerId, const catalogue::Column& column,
-                               bool primaryKeyMayFail) {
-    Record r;
+void AppendColumnPropertiesRecord(Record& r, std::int32_t ownerId, const catalogue::Column& column,
+                                  bool primaryKeyMayFail) {
     r << ownerId << column.id() << column.allowNulls() << column.ansiPaddingStatus()
       << column.computedText() << column.defaultName() << column.defaultOwner()
       << column.fullTextIndex() << column.identity() << column.identityIncrement()
@@ -58,27 +53,31 @@ QString ColumnPropertiesRecord(std::int32_t ownerId, const catalogue::Column& co
     r << inPrimaryKey << column.isComputed() << column.isRowGuidCol() << column.notForRepl()
       << column.numericPrecision() << column.numericScale() << column.physicalDatatype()
       << column.rule() << column.ruleOwner();
-    return r.text();
 }
 
 void WriteTableColumns(const catalogue::Table& table, bool withProperties,
                        const ReportDataWriter& out) {
-    QString block;
+    const std::int32_t id = table.id();
+    Record block;
     for (const catalogue::Column& column : table.columns()) {
-        block += ColumnRecord(table.id(), column) + kLineEnd;
-        if (withProperties)
-            out.WriteReportData(QLatin1String(report_file::kTableColumnProperties),
-                                ColumnPropertiesRecord(table.id(), column, false), false);
+        AppendColumnRecord(block, id, column);
+        block.endLine();
+        if (withProperties) {
+            Record p;
+            AppendColumnPropertiesRecord(p, id, column, false);
+            out.WriteReportData(QLatin1String(report_file::kTableColumnProperties), p.text(),
+                                false);
+        }
     }
     WriteBlock(out, report_file::kTableColumns, block);
 }
 
 void WriteTableIndexes(const catalogue::Table& table, bool withProperties,
                        const ReportDataWriter& out) {
-    QString block;
+    const std::int32_t id = table.id();
+    Record block;
     for (const catalogue::Index& index : table.indexes()) {
-        Record r;
-        r << table.id() << index.id() << index.name();
+        block << id << index.id() << index.name();
         QString names;
         const catalogue::ObjectList<catalogue::Column> columns = index.columns();
         const int count = columns.count();
@@ -87,12 +86,12 @@ void WriteTableIndexes(const catalogue::Table& table, bool withProperties,
                 names += QLatin1Char(';');
             names += columns.item(position).name();
         }
-        r << names;
-        block += r.text() + kLineEnd;
+        block << names;
+        block.endLine();
 
         if (withProperties) {
             Record p;
-            p << table.id() << index.id() << index.filegroup() << index.fillFactor()
+            p << id << index.id() << index.filegroup() << index.fillFactor()
               << index.isFullTextKey() << index.spaceUsedKb();
             for (const std::int32_t bits : kIndexTypeFlags)
                 p << ((index.type() & bits) != 0);

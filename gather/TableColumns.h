@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class ReportDataWriter;
+class Record;
 
 namespace catalogue {
 class Column;
@@ -27,11 +28,11 @@ void WriteTableColumns(const catalogue::Table& table, bool withProperties,
 void WriteTableIndexes(const catalogue::Table& table, bool withProperties,
                        const ReportDataWriter& out);
 
-// The name record of a table's or view's column: ID|ColumnID|Name|Datatype|Size.
-QString ColumnRecord(std::int32_t ownerId, const catalogue::Column& column);
+// Appends the name record of a table's or view's column: ID|ColumnID|Name|Datatype|Size.
+void AppendColumnRecord(Record& r, std::int32_t ownerId, const catalogue::Column& column);
 
-// The properties record of a table's or view's column, layout of TableColumnProperties and
-// ViewColumnProperties. With primaryKeyMayFail, a failing read of InPrimaryKey gives "False"
-// and the record goes on; any other failing read passes to the caller.
-QString ColumnPropertiesRecord(std::int32_t ownerId, const catalogue::Column& column,
-                               bool primaryKeyMayFail);
+// Appends the properties record of a table's or view's column, layout of TableColumnProperties
+// and ViewColumnProperties. With primaryKeyMayFail, a failing read of InPrimaryKey gives
+// "False" and the record goes on; any other failing read passes to the caller.
+void AppendColumnPropertiesRecord(Record& r, std::int32_t ownerId, const catalogue::Column& column,
+                                  bool primaryKeyMayFail);

@@ -579,18 +579,20 @@ public:
 };
 
 // A column of a table or of a view.
+// The texts of columns, indexes and keys are answered by reference: the gatherers read them
+// hundreds of thousands of times, and the objects live as long as their catalogue.
 class Column {
 public:
     std::int32_t id() const;
-    QString name() const;
-    QString datatype() const;
+    const QString& name() const;
+    const QString& datatype() const;
     std::int32_t length() const;
     bool allowNulls() const;
     bool ansiPaddingStatus() const;
-    QString computedText() const;
+    const QString& computedText() const;
     // The bound default's name and owner (read "default").
-    QString defaultName() const;
-    QString defaultOwner() const;
+    const QString& defaultName() const;
+    const QString& defaultOwner() const;
     bool fullTextIndex() const;
     bool identity() const;
     std::int32_t identityIncrement() const;
@@ -601,9 +603,9 @@ public:
     bool notForRepl() const;
     std::int32_t numericPrecision() const;
     std::int32_t numericScale() const;
-    QString physicalDatatype() const;
-    QString rule() const;
-    QString ruleOwner() const;
+    const QString& physicalDatatype() const;
+    const QString& rule() const;
+    const QString& ruleOwner() const;
     // The table (or view) holding the column.
     const SchemaObject& parent() const;
 
@@ -615,11 +617,11 @@ protected:
 class Index {
 public:
     std::int32_t id() const;
-    QString name() const;
+    const QString& name() const;
     // The indexed columns of the table, in index order.
     ObjectList<Column> columns() const;
     std::int32_t type() const;
-    QString filegroup() const;
+    const QString& filegroup() const;
     std::int32_t fillFactor() const;
     bool isFullTextKey() const;
     std::int32_t spaceUsedKb() const;
@@ -631,7 +633,7 @@ protected:
 
 class Key {
 public:
-    QString name() const;
+    const QString& name() const;
     // 1 primary, 2 unique, 3 foreign.
     std::int32_t type() const;
     TextList keyColumns() const;

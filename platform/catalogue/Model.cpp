@@ -10,7 +10,15 @@ namespace detail {
 namespace {
 
 QString bracketed(const QString& owner, const QString& name) {
-    return QLatin1Char('[') + owner + QStringLiteral("].[") + name + QLatin1Char(']');
+    // One allocation: asked for on every foreign key a report lists.
+    QString text;
+    text.reserve(owner.size() + name.size() + 5);
+    text += QLatin1Char('[');
+    text += owner;
+    text += QLatin1StringView("].[");
+    text += name;
+    text += QLatin1Char(']');
+    return text;
 }
 
 [[noreturn]] void throwUnreadable(const NodeBase& node, const QString& read) {
@@ -540,13 +548,13 @@ QueryResult Table::referencingKeys() const {
 }
 
 CATALOGUE_READ(Column, ColumnNode, std::int32_t, id)
-CATALOGUE_READ(Column, ColumnNode, QString, name)
-CATALOGUE_READ(Column, ColumnNode, QString, datatype)
+CATALOGUE_READ(Column, ColumnNode, const QString&, name)
+CATALOGUE_READ(Column, ColumnNode, const QString&, datatype)
 CATALOGUE_READ(Column, ColumnNode, std::int32_t, length)
 CATALOGUE_READ(Column, ColumnNode, bool, allowNulls)
 CATALOGUE_READ(Column, ColumnNode, bool, ansiPaddingStatus)
-CATALOGUE_READ(Column, ColumnNode, QString, computedText)
-CATALOGUE_READ(Column, ColumnNode, QString, defaultOwner)
+CATALOGUE_READ(Column, ColumnNode, const QString&, computedText)
+CATALOGUE_READ(Column, ColumnNode, const QString&, defaultOwner)
 CATALOGUE_READ(Column, ColumnNode, bool, fullTextIndex)
 CATALOGUE_READ(Column, ColumnNode, bool, identity)
 CATALOGUE_READ(Column, ColumnNode, std::int32_t, identityIncrement)
@@ -557,11 +565,11 @@ CATALOGUE_READ(Column, ColumnNode, bool, isRowGuidCol)
 CATALOGUE_READ(Column, ColumnNode, bool, notForRepl)
 CATALOGUE_READ(Column, ColumnNode, std::int32_t, numericPrecision)
 CATALOGUE_READ(Column, ColumnNode, std::int32_t, numericScale)
-CATALOGUE_READ(Column, ColumnNode, QString, physicalDatatype)
-CATALOGUE_READ(Column, ColumnNode, QString, rule)
-CATALOGUE_READ(Column, ColumnNode, QString, ruleOwner)
+CATALOGUE_READ(Column, ColumnNode, const QString&, physicalDatatype)
+CATALOGUE_READ(Column, ColumnNode, const QString&, rule)
+CATALOGUE_READ(Column, ColumnNode, const QString&, ruleOwner)
 
-QString Column::defaultName() const {
+const QString& Column::defaultName() const {
     const auto& n = node<detail::ColumnNode>(*this);
     n.check(QLatin1StringView("default"));
     return n.defaultName;
@@ -574,9 +582,9 @@ const SchemaObject& Column::parent() const {
 }
 
 CATALOGUE_READ(Index, IndexNode, std::int32_t, id)
-CATALOGUE_READ(Index, IndexNode, QString, name)
+CATALOGUE_READ(Index, IndexNode, const QString&, name)
 CATALOGUE_READ(Index, IndexNode, std::int32_t, type)
-CATALOGUE_READ(Index, IndexNode, QString, filegroup)
+CATALOGUE_READ(Index, IndexNode, const QString&, filegroup)
 CATALOGUE_READ(Index, IndexNode, std::int32_t, fillFactor)
 CATALOGUE_READ(Index, IndexNode, bool, isFullTextKey)
 CATALOGUE_READ(Index, IndexNode, std::int32_t, spaceUsedKb)
@@ -587,7 +595,7 @@ ObjectList<Column> Index::columns() const {
     return Access::list(n.columns, n, QLatin1StringView("columns"));
 }
 
-CATALOGUE_READ(Key, KeyNode, QString, name)
+CATALOGUE_READ(Key, KeyNode, const QString&, name)
 CATALOGUE_READ(Key, KeyNode, std::int32_t, type)
 CATALOGUE_READ(Key, KeyNode, bool, checked)
 

@@ -1,3 +1,4 @@
+#include "gather/Record.h"
 #include "gather/ReportDataWriter.h"
 #include "support/TestSupport.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -247,7 +249,7 @@ TEST_F(Writer, BatchJoinsRecordsAndKeepsTheirOrder) {
 // passes through the batch finds every record gathered before it in the file.
 TEST_F(Writer, BatchWritesLargeFilesEarlyAndEverythingBeforeAnError) {
     const QString record = QString(99, QLatin1Char('x'));
-    const qsizetype perCall = ReportDataWriter::kBatchChars / (record.size() + 2) + 1;
+    const qsizetype perCall = ReportDataWriter::kBatchBytes / (record.size() + 2) + 1;
     try {
         const ReportDataWriter::Batch batch(writer);
         for (qsizetype i = 0; i < perCall; ++i)
@@ -317,6 +319,54 @@ TEST(CleanText, FlattensLineBreaksAndQuotes) {
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(CleanText(text), expected) << text.toStdString();
+}
+
+// Records are built as the bytes the file receives: line breaks become spaces, text beyond ASCII
+// is encoded as UTF-8 (also after a line break, and in a Latin-1 value), a definition text is
+// flattened as CleanText does it, and each record's values keep their "|".
+TEST(Record, BuildsTheBytesOfTheFile) {
+    const QString accented = QString::fromUtf8("Gr\xC3\xBC\xC3\x9F\x65\r\nStra\xC3\x9F\x65\n");
+    const QString clef = QString::fromUtf8("a\xF0\x9D\x84\x9E\rb");
+    const QString quoted = QString::fromUtf8("say \"h\xC3\xA9\"\r\n\"x\"\r");
+    Record r;
+    r << std::int32_t{-7} << accented << clef << QLatin1StringView("caf\xE9") << true
+      << Cleaned(quoted) << QStringLiteral("p|q\r\n\r\nr") << std::int64_t{4294967296};
+    r.qualified(QStringLiteral("d\nbo"), QString::fromUtf8("t\xC3\xA4"));
+    r.joined(QStringList{QStringLiteral("a"), QStringLiteral("b\rc")}, QLatin1StringView("; "));
+    r << false << QString();
+    EXPECT_EQ(r.text(), QByteArrayView("-7|Gr\xC3\xBC\xC3\x9F\x65 Stra\xC3\x9F\x65 |"
+                                       "a\xF0\x9D\x84\x9E b|caf\xC3\xA9|True|"
+                                       "say 'h\xC3\xA9' 'x' |p|q  r|4294967296|"
+                                       "[d bo].[t\xC3\xA4]|a; b c|False|"));
+    EXPECT_EQ(QByteArrayView(CleanText(quoted).toUtf8()), QByteArrayView("say 'h\xC3\xA9' 'x' "));
+
+    // A block of records, the last without its line end.
+    Record block;
+    block << 1 << QStringLiteral("a");
+    block.endLine();
+    block << 2 << QStringLiteral("b");
+    block.endLine();
+    block.dropLastLineEnd();
+    EXPECT_EQ(block.text(), QByteArrayView("1|a\r\n2|b"));
+}
+
+// A file named by Latin-1 text is found by that text, not by where the text lies: another name
+// in the same memory goes to its own file.
+TEST_F(Writer, FindsLatin1NamesByTheirText) {
+    char name[32];
+    std::strcpy(name, "TableHeader");
+    writer.WriteReportData(QLatin1StringView(name), QByteArrayView("ID|Name"), true);
+    std::strcpy(name, "TableProps");
+    writer.WriteReportData(QLatin1StringView(name), QByteArrayView("ID|Rows"), true);
+    {
+        const ReportDataWriter::Batch batch(writer);
+        writer.WriteReportData(QLatin1StringView(name), QByteArrayView("1|5"), false);
+        std::strcpy(name, "TableHeader");
+        writer.WriteReportData(QLatin1StringView(name), QByteArrayView("1|t"), false);
+    }
+    EXPECT_EQ(readFile(path("TableHeader")), QByteArray("ID|Name\r\n1|t\r\n"));
+    EXPECT_EQ(readFile(path("TableProps")), QByteArray("ID|Rows\r\n1|5\r\n"));
+    EXPECT_TRUE(messages().empty());
 }
 
 } // namespace
