@@ -195,14 +195,29 @@ private:
     }
 
     // The header and footer of the first page that belongs to the chapter (anchor -1: the
-    // pages before the first chapter).
+    // pages before the first chapter). A chapter begins on its anchor's page, so one page is
+    // laid out again per chapter, not every page before it; the pages before the first chapter
+    // are the title page and the contents, and the search stops at the first with running
+    // matter.
     void runningMatter(int chapter) {
+        const int count = d.pageCount();
+        int first = 1;
+        if (chapter >= 0 && static_cast<std::size_t>(chapter) < d.anchors.size() &&
+            d.anchors[static_cast<std::size_t>(chapter)].page > 0)
+            first = d.anchors[static_cast<std::size_t>(chapter)].page;
         // Pages are laid out again on request and handed over by value: keep the copy.
         std::optional<Page> model;
         int number = 0;
-        for (int n = 1; n <= d.pageCount(); ++n) {
+        bool inside = false;
+        for (int n = first; n <= count; ++n) {
             Page p = d.page(n);
-            if (p.runningMatter && p.chapter == chapter) {
+            if (p.chapter != chapter) {
+                if (inside) // past the chapter's pages: none of them has running matter
+                    break;
+                continue;
+            }
+            inside = true;
+            if (p.runningMatter) {
                 model = std::move(p);
                 number = n;
                 break;
