@@ -453,12 +453,18 @@ private:
         const int perRow = std::max(1, b.level);
         const int cell = bodyWidth / perRow;
         const int label = static_cast<int>(float(cell) * kGridLabelShare);
+        // The whole grid is one table, each item's name a row of one cell across it: a word
+        // processor names and indexes every table it reads, at a cost that grows with the
+        // tables already read, so a table per item (one per column of every table documented)
+        // made large reports slow to open.
         for (const GridItem& item : b.items) {
             if (!item.title.isEmpty()) {
-                raw("\\pard\\plain\\ql\\keepn\\sb80\\sa40");
+                raw("\\trowd\\trgaph57\\trleft0");
+                keyword("\\cellx", bodyWidth);
+                raw("\n\\pard\\plain\\intbl\\ql\\keepn\\sb80\\sa40");
                 font(Style::Item, kBlack);
                 text(item.title);
-                raw("\\par\n");
+                raw("\\cell\\row\n");
             }
             for (std::size_t first = 0; first < item.properties.size();
                  first += static_cast<std::size_t>(perRow)) {
