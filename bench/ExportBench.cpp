@@ -38,6 +38,13 @@ double pagesPerSecond(int pages, double ms) {
 
 } // namespace
 
+double officeCapSeconds() {
+    const double cap = qEnvironmentVariableIsSet("CATALOGIX_BENCH_OFFICE_CAP")
+                           ? qEnvironmentVariable("CATALOGIX_BENCH_OFFICE_CAP").toDouble()
+                           : 0;
+    return cap > 0 ? cap : 1200;
+}
+
 void measureExports(int tables, const platform::report::Document& document, const QString& pdfPath,
                     double pdfPaintMs, const QString& workFolder, bool withOffice) {
     ExportFigures f;
@@ -54,12 +61,20 @@ void measureExports(int tables, const platform::report::Document& document, cons
         const QString profile = QStringLiteral("-env:UserInstallation=file://") + workFolder +
                                 QStringLiteral("/office-profile");
         const QString outDir = workFolder + QStringLiteral("/office");
+        f.officeCapS = officeCapSeconds();
+        // Through timeout(1), which stops the whole process group at the limit: soffice starts
+        // further processes that a kill of the first one would leave running. Returns false
+        // when the limit was reached.
         const auto convert = [&](const QString& file) {
             QProcess office;
-            office.start(soffice,
-                         {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+            office.start(QStringLiteral("timeout"),
+                         {QStringLiteral("-k"), QStringLiteral("10"),
+                          QString::number(f.officeCapS, 'f', 0), soffice, profile,
+                          QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                           QStringLiteral("pdf"), QStringLiteral("--outdir"), outDir, file});
             office.waitForFinished(-1);
+            return office.exitStatus() == QProcess::NormalExit && office.exitCode() != 124 &&
+                   office.exitCode() != 137;
         };
         // A first, untimed conversion sets the profile up.
         QFile small(workFolder + QStringLiteral("/warm-up.rtf"));
@@ -67,20 +82,31 @@ void measureExports(int tables, const platform::report::Document& document, cons
             small.write("{\\rtf1\\ansi Warm-up.\\par}");
         small.close();
         convert(small.fileName());
-        f.officeMs = millisecondsOf([&] { convert(rtf); });
-        f.officePages = pdfPages(outDir + QStringLiteral("/report.pdf"));
+        QFile::remove(outDir + QStringLiteral("/report.pdf"));
+        bool finished = true;
+        f.officeMs = millisecondsOf([&] { finished = convert(rtf); });
+        f.officeCapped = !finished;
+        if (f.officeCapped)
+            f.officeMs = f.officeCapS * 1000.0;
+        else
+            f.officePages = pdfPages(outDir + QStringLiteral("/report.pdf"));
     }
-    std::printf("EXPORT %d %d %f %f %f %f %d\n", f.tables, f.pages, f.pdfPaintMs, f.pdfNavigationMs,
-                f.rtfMs, f.officeMs, f.officePages);
+    std::printf("EXPORT %d %d %f %f %f %f %d %f %d\n", f.tables, f.pages, f.pdfPaintMs,
+                f.pdfNavigationMs, f.rtfMs, f.officeMs, f.officePages, f.officeCapS,
+                f.officeCapped ? 1 : 0);
     std::fflush(stdout);
 }
 
 bool parseExportFigures(const std::string& output, ExportFigures& f) {
     const std::size_t line = output.find("EXPORT ");
-    return line != std::string::npos &&
-           std::sscanf(output.c_str() + line, "EXPORT %d %d %lf %lf %lf %lf %d", &f.tables,
-                       &f.pages, &f.pdfPaintMs, &f.pdfNavigationMs, &f.rtfMs, &f.officeMs,
-                       &f.officePages) == 7;
+    int capped = 0;
+    const bool parsed =
+        line != std::string::npos &&
+        std::sscanf(output.c_str() + line, "EXPORT %d %d %lf %lf %lf %lf %d %lf %d", &f.tables,
+                    &f.pages, &f.pdfPaintMs, &f.pdfNavigationMs, &f.rtfMs, &f.officeMs,
+                    &f.officePages, &f.officeCapS, &capped) == 9;
+    f.officeCapped = capped != 0;
+    return parsed;
 }
 
 void printExportTable(const std::vector<ExportFigures>& figures) {
@@ -96,7 +122,11 @@ void printExportTable(const std::vector<ExportFigures>& figures) {
         char office[32] = "-";
         char officeRate[32] = "-";
         char ratio[32] = "-";
-        if (e.officeMs >= 0) {
+        if (e.officeCapped) {
+            // Stopped at the limit: the time is a lower bound, and so is the ratio.
+            std::snprintf(office, sizeof office, "> %.0f (limit)", e.officeMs);
+            std::snprintf(ratio, sizeof ratio, "> x%.1f", e.officeMs / pdfMs);
+        } else if (e.officeMs >= 0) {
             std::snprintf(office, sizeof office, "%.0f", e.officeMs);
             std::snprintf(officeRate, sizeof officeRate, "%.0f",
                           pagesPerSecond(e.officePages, e.officeMs));

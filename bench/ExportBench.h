@@ -17,7 +17,12 @@ struct ExportFigures {
     double rtfMs = 0;
     double officeMs = -1; // LibreOffice's conversion; -1 when not measured
     int officePages = 0;
+    double officeCapS = 0;     // the conversion's time limit in seconds
+    bool officeCapped = false; // stopped at the limit: officeMs is the limit, a lower bound
 };
+
+// LibreOffice's time limit in seconds: CATALOGIX_BENCH_OFFICE_CAP, else 1200.
+double officeCapSeconds();
 
 // Measures the exports of `document`, whose painted PDF is `pdfPath` (written in `pdfPaintMs`);
 // LibreOffice only when `withOffice`. Prints one line for the parent.

@@ -1,6 +1,7 @@
 // catalogix-bench: how load, option trees and gathering scale with the size of the database.
 //
 //   catalogix-bench [--sizes 10,1000,10000] [--repeat R] [--keep DIR] [--gather-only]
+//                   [--office-cap SECONDS]
 //
 // For each size the parent writes a synthetic snapshot (tools/snapshot-generator) and runs one
 // child process that measures, each as the best of R runs:
@@ -15,7 +16,7 @@
 // A second child per size then lays out, paints and writes to PDF the report "DB Main" over the
 // report data just gathered (ReportBench.h), with its own peak memory, and then measures the
 // exports of that report (ExportBench.h): the PDF's outline and links, the RTF, and for 1,000
-// tables LibreOffice converting our RTF to PDF.
+// tables LibreOffice converting our RTF to PDF, stopped at --office-cap (1,200 s by default).
 // Peak memory is the child's VmHWM after the timed gathers (before the floor's recording).
 // The parent prints one table.
 
@@ -403,9 +404,12 @@ int parentMain(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::printf("usage: catalogix-bench [--sizes 10,1000,10000] [--repeat R] [--keep DIR] "
                         "[--gather-only]\n"
+                        "                       [--office-cap SECONDS]\n"
                         "  --keep DIR     write the snapshots and report data into DIR and keep "
                         "them\n"
-                        "  --gather-only  load, trees, gather and floors, without the report\n");
+                        "  --gather-only  load, trees, gather and floors, without the report\n"
+                        "  --office-cap SECONDS  stop LibreOffice's conversion of the "
+                        "1,000-table RTF after SECONDS (default 1200)\n");
             return 0;
         }
         if (arg == "--gather-only") {
@@ -421,7 +425,11 @@ int parentMain(int argc, char** argv) {
             repeat = std::max(1, std::atoi(value));
         else if (arg == "--keep")
             keep = value;
-        else
+        else if (arg == "--office-cap") {
+            if (std::atof(value) <= 0)
+                fail("--office-cap needs a number of seconds");
+            ::setenv("CATALOGIX_BENCH_OFFICE_CAP", value, 1); // read by the report child
+        } else
             fail("unknown option " + arg);
     }
 

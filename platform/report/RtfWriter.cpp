@@ -195,14 +195,29 @@ private:
     }
 
     // The header and footer of the first page that belongs to the chapter (anchor -1: the
-    // pages before the first chapter).
+    // pages before the first chapter). A chapter begins on its anchor's page, so one page is
+    // laid out again per chapter, not every page before it; the pages before the first chapter
+    // are the title page and the contents, and the search stops at the first with running
+    // matter.
     void runningMatter(int chapter) {
+        const int count = d.pageCount();
+        int first = 1;
+        if (chapter >= 0 && static_cast<std::size_t>(chapter) < d.anchors.size() &&
+            d.anchors[static_cast<std::size_t>(chapter)].page > 0)
+            first = d.anchors[static_cast<std::size_t>(chapter)].page;
         // Pages are laid out again on request and handed over by value: keep the copy.
         std::optional<Page> model;
         int number = 0;
-        for (int n = 1; n <= d.pageCount(); ++n) {
+        bool inside = false;
+        for (int n = first; n <= count; ++n) {
             Page p = d.page(n);
-            if (p.runningMatter && p.chapter == chapter) {
+            if (p.chapter != chapter) {
+                if (inside) // past the chapter's pages: none of them has running matter
+                    break;
+                continue;
+            }
+            inside = true;
+            if (p.runningMatter) {
                 model = std::move(p);
                 number = n;
                 break;
@@ -438,12 +453,18 @@ private:
         const int perRow = std::max(1, b.level);
         const int cell = bodyWidth / perRow;
         const int label = static_cast<int>(float(cell) * kGridLabelShare);
+        // The whole grid is one table, each item's name a row of one cell across it: a word
+        // processor names and indexes every table it reads, at a cost that grows with the
+        // tables already read, so a table per item (one per column of every table documented)
+        // made large reports slow to open.
         for (const GridItem& item : b.items) {
             if (!item.title.isEmpty()) {
-                raw("\\pard\\plain\\ql\\keepn\\sb80\\sa40");
+                raw("\\trowd\\trgaph57\\trleft0");
+                keyword("\\cellx", bodyWidth);
+                raw("\n\\pard\\plain\\intbl\\ql\\keepn\\sb80\\sa40");
                 font(Style::Item, kBlack);
                 text(item.title);
-                raw("\\par\n");
+                raw("\\cell\\row\n");
             }
             for (std::size_t first = 0; first < item.properties.size();
                  first += static_cast<std::size_t>(perRow)) {

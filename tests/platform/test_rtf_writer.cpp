@@ -94,3 +94,73 @@ TEST(RtfWriter, StructureForWordProcessors) {
 }
 
 } // namespace
+
+namespace {
+
+// Pages handed out on request, counted: a laid-out report's pages are laid out again each time.
+class CountingPages : public PageSource {
+public:
+    std::vector<Page> pages;
+    int requests = 0;
+    int pageCount() const override { return static_cast<int>(pages.size()); }
+    Page page(int number) override {
+        ++requests;
+        return pages[static_cast<std::size_t>(number - 1)];
+    }
+};
+
+Page pageOf(int chapter, const QString& header) {
+    Page page;
+    page.chapter = chapter;
+    page.runningMatter = true;
+    PageItem item;
+    item.role = Role::RunningHeader;
+    item.align = Align::Right;
+    item.text = header;
+    page.items = {item};
+    return page;
+}
+
+// Each chapter's section carries the running matter of the chapter's own pages, found on the
+// chapter's first page: the pages are not searched from the start for every chapter (with a
+// page laid out again on each request, that made the export grow with chapters times pages).
+TEST(RtfWriter, EachChapterTakesItsRunningMatterFromItsFirstPage) {
+    Document d;
+    auto pages = std::make_shared<CountingPages>();
+    Page title;
+    pages->pages = {title, pageOf(-1, QStringLiteral("Contents"))};
+    const int chapters = 6;
+    const int pagesPerChapter = 40;
+    for (int c = 0; c < chapters; ++c) {
+        Block heading;
+        heading.kind = BlockKind::Heading;
+        heading.level = 1;
+        heading.anchor = c;
+        heading.title = QStringLiteral("Chapter %1").arg(c);
+        d.blocks.push_back(heading);
+        d.anchors.push_back({1, heading.title, heading.title, static_cast<int>(c),
+                             static_cast<int>(pages->pages.size()) + 1, 18});
+        for (int p = 0; p < pagesPerChapter; ++p)
+            pages->pages.push_back(pageOf(c, QStringLiteral("Header of chapter %1").arg(c)));
+    }
+    d.source = pages;
+    d.complete = true;
+
+    const QByteArray rtf = rtfOf(d);
+    EXPECT_LE(pages->requests, chapters + 2);
+    QByteArrayList sections = rtf.split('\n');
+    int chapter = -1;
+    for (const QByteArray& line : sections) {
+        if (line.startsWith("\\sect\\sectd"))
+            ++chapter;
+        if (line.startsWith("{\\header\\pard")) {
+            const QByteArray expected = chapter < 0
+                                            ? QByteArray("Contents")
+                                            : "Header of chapter " + QByteArray::number(chapter);
+            EXPECT_TRUE(line.contains(expected)) << line.toStdString();
+        }
+    }
+    EXPECT_EQ(chapter, chapters - 1);
+}
+
+} // namespace
