@@ -2,6 +2,7 @@
 
 #include "app/frmOptions.h"
 #include "gather/ReportFiles.h"
+#include "options/BuildOptionTree.h"
 #include "options/HierarchySelector.h"
 #include "options/OptionTrees.h"
 #include "platform/MessageBox.h"

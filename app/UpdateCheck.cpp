@@ -1,6 +1,6 @@
 #include "app/UpdateCheck.h"
 
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
 #include "platform/AppPath.h"
 #include "platform/Clock.h"
 #include "platform/Desktop.h"

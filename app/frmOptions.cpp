@@ -1,9 +1,9 @@
 #include "app/frmOptions.h"
 
+#include "app/BuildReport.h"
 #include "app/UpdateCheck.h"
 #include "app/frmAbout.h"
-#include "app/mod_Functions.h"
-#include "gather/BuildReport.h"
+#include "common/mod_Functions.h"
 #include "options/HierarchySelector.h"
 #include "options/OptionTrees.h"
 #include "platform/AppPath.h"
@@ -312,12 +312,11 @@ void frmOptions::btnPrev_Click() {
 }
 
 void frmOptions::BuildReport() {
-    const GatherInputs inputs{
-        CurrentDatabase, databaseSections(),
-        [this](options::OptionTree tree) -> const options::HierarchySelector& {
-            return selector(tree);
-        },
-        m_writer};
+    const GatherInputs inputs{CurrentDatabase, databaseSections(),
+                              [this](options::OptionTree tree) -> const options::TickTree& {
+                                  return selector(tree).tickTree();
+                              },
+                              m_writer};
     m_building = true;
     try {
         ::BuildReport([]() -> ReportPreview& { return frmPreview::instance(); },

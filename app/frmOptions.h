@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gather/BuildReport.h"
+#include "app/BuildReport.h"
 #include "gather/GatherDatabase.h"
 #include "gather/ReportDataWriter.h"
 

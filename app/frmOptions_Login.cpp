@@ -3,7 +3,7 @@
 
 #include "app/frmOptions.h"
 
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
 #include "options/OptionTrees.h"
 #include "platform/MousePointer.h"
 #include "platform/catalogue/Catalogue.h"

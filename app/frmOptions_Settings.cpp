@@ -3,7 +3,7 @@
 
 #include "app/frmOptions.h"
 
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
 #include "platform/VbConvert.h"
 
 #include <QCheckBox>

@@ -3,7 +3,8 @@
 
 #include "app/frmOptions.h"
 
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
+#include "options/BuildOptionTree.h"
 #include "options/HierarchySelector.h"
 #include "options/OptionKeys.h"
 #include "options/OptionTrees.h"
@@ -44,7 +45,8 @@ template <class Collection> std::vector<TreeObject> unsplitObjects(const Collect
     return objects;
 }
 
-// One stored tick: the settings section and key, and the tree node it restores.
+// One stored tick: the settings section and key, and the tree node it restores. The key
+// "Dependancies" is the stored spelling and intended.
 struct StoredTick {
     OptionTree tree;
     const char* section;

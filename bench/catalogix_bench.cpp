@@ -25,6 +25,7 @@
 #include "app/frmOptions.h"
 #include "gather/GatherSteps.h"
 #include "gather/ReportDataWriter.h"
+#include "options/BuildOptionTree.h"
 #include "options/HierarchySelector.h"
 #include "options/OptionTrees.h"
 #include "platform/AppPath.h"
@@ -188,8 +189,8 @@ void tickEverything(frmOptions& wizard) {
 // The inputs of Finish with every database box ticked.
 GatherInputs inputsOf(frmOptions& wizard, const ReportDataWriter& out) {
     return GatherInputs{wizard.CurrentDatabase, DatabaseSections{1, 1, 1, 1, 1, 1},
-                        [&wizard](options::OptionTree tree) -> const options::HierarchySelector& {
-                            return wizard.selector(tree);
+                        [&wizard](options::OptionTree tree) -> const options::TickTree& {
+                            return wizard.selector(tree).tickTree();
                         },
                         out};
 }

@@ -4,7 +4,7 @@
 
 #include "app/UpdateCheck.h"
 #include "app/frmOptions.h"
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
 #include "fuzz/Harness.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeError.h"

@@ -100,7 +100,7 @@ void WriteUDFOutputs(const Function& function, const ReportDataWriter& out) {
 }
 
 void GatherUserDefinedFunctions(const catalogue::Database* database,
-                                const options::HierarchySelector& selFunctions,
+                                const options::TickTree& selFunctions,
                                 const ReportDataWriter& out) {
     WriteSectionHeaders(out, ReportSection::UserDefinedFunctions);
     // Records joined into few writes, all of them written however the gatherer ends.

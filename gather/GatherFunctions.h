@@ -7,7 +7,7 @@ class Database;
 class Function;
 } // namespace catalogue
 namespace options {
-class HierarchySelector;
+class TickTree;
 }
 
 // The user-defined functions ticked in selFunctions: UDFHeader, UDFProps, UDFSQL,
@@ -25,8 +25,7 @@ class HierarchySelector;
 // catalogue cannot return (error -2147221504, an encrypted function) is written "Unable to
 // retrieve"; any other failure to read it leaves the SQL field empty.
 void GatherUserDefinedFunctions(const catalogue::Database* database,
-                                const options::HierarchySelector& selFunctions,
-                                const ReportDataWriter& out);
+                                const options::TickTree& selFunctions, const ReportDataWriter& out);
 
 // One record per row of the function's parameter (output-column) query:
 // ID|ParameterName|Datatype, the datatype followed by "(length)" unless the length is 0.

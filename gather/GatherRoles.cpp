@@ -74,7 +74,7 @@ void WriteRoleMembers(const Role& role, const ReportDataWriter& out) {
     WriteRoleRows(role, role.members(), report_file::kRoleMembers, out);
 }
 
-void GatherRoles(const catalogue::Database* database, const options::HierarchySelector& selRoles,
+void GatherRoles(const catalogue::Database* database, const options::TickTree& selRoles,
                  const ReportDataWriter& out) {
     WriteSectionHeaders(out, ReportSection::Roles);
     // Records joined into few writes, all of them written however the gatherer ends.

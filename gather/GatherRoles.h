@@ -7,7 +7,7 @@ class Database;
 class Role;
 } // namespace catalogue
 namespace options {
-class HierarchySelector;
+class TickTree;
 }
 
 // The database roles ticked in selRoles: RoleHeader, RoleProps, RoleMembers,
@@ -17,7 +17,7 @@ class HierarchySelector;
 // database permissions, fixed permissions, object permissions, members. Catalogue errors (a
 // role dropped since the tree was built) end the section and pass to the caller; what was
 // written stays.
-void GatherRoles(const catalogue::Database* database, const options::HierarchySelector& selRoles,
+void GatherRoles(const catalogue::Database* database, const options::TickTree& selRoles,
                  const ReportDataWriter& out);
 
 // Role|ObjectType|Name|Owner|Privelege|Granted for each database-wide (statement) permission;

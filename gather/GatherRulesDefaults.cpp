@@ -31,7 +31,7 @@ template <class Object> struct Family {
 };
 
 template <class Object>
-void GatherFamily(const catalogue::Database* database, const options::HierarchySelector& selector,
+void GatherFamily(const catalogue::Database* database, const options::TickTree& selector,
                   const Family<Object>& family, const ReportDataWriter& out) {
     WriteSectionHeaders(out, family.section);
     // Records joined into few writes, all of them written however the gatherer ends.
@@ -174,18 +174,17 @@ void WriteDefDatatypes(const catalogue::Default& def, const ReportDataWriter& ou
     WriteBoundDatatypes(def, report_file::kDefDatatypes, out);
 }
 
-void GatherRules(const catalogue::Database* database, const options::HierarchySelector& selRules,
+void GatherRules(const catalogue::Database* database, const options::TickTree& selRules,
                  const ReportDataWriter& out) {
     GatherFamily(database, selRules, kRules, out);
 }
 
-void GatherDefaults(const catalogue::Database* database, const options::HierarchySelector& selDefs,
+void GatherDefaults(const catalogue::Database* database, const options::TickTree& selDefs,
                     const ReportDataWriter& out) {
     GatherFamily(database, selDefs, kDefaults, out);
 }
 
 void GatherUserDefinedDatatypes(const catalogue::Database* database,
-                                const options::HierarchySelector& selUDDT,
-                                const ReportDataWriter& out) {
+                                const options::TickTree& selUDDT, const ReportDataWriter& out) {
     GatherFamily(database, selUDDT, kDatatypes, out);
 }

@@ -5,7 +5,7 @@
 class ReportDataWriter;
 
 namespace options {
-class HierarchySelector;
+class TickTree;
 }
 
 // The objects that constrain column values, each family from its own option tree. All three
@@ -16,15 +16,14 @@ class HierarchySelector;
 // cannot be read) end the section and pass to the caller; what was written stays.
 
 // RuleHeader, RuleProps, RuleColumns, RuleDatatypes from selRules.
-void GatherRules(const catalogue::Database* database, const options::HierarchySelector& selRules,
+void GatherRules(const catalogue::Database* database, const options::TickTree& selRules,
                  const ReportDataWriter& out);
 // DefHeader, DefProps, DefColumns, DefDatatypes from selDefs.
-void GatherDefaults(const catalogue::Database* database, const options::HierarchySelector& selDefs,
+void GatherDefaults(const catalogue::Database* database, const options::TickTree& selDefs,
                     const ReportDataWriter& out);
 // UDDTHeader, UDDTProps, UDDTColumns from selUDDT.
 void GatherUserDefinedDatatypes(const catalogue::Database* database,
-                                const options::HierarchySelector& selUDDT,
-                                const ReportDataWriter& out);
+                                const options::TickTree& selUDDT, const ReportDataWriter& out);
 
 // ID|Table|Column for every bound column, the table written "[owner].[name]".
 void WriteRuleColumns(const catalogue::Rule& rule, const ReportDataWriter& out);

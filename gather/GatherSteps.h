@@ -11,7 +11,7 @@ namespace catalogue {
 class Database;
 }
 namespace options {
-class HierarchySelector;
+class TickTree;
 enum class OptionTree;
 } // namespace options
 
@@ -20,7 +20,7 @@ enum class OptionTree;
 struct GatherInputs {
     const catalogue::Database* database = nullptr;
     DatabaseSections sections;
-    std::function<const options::HierarchySelector&(options::OptionTree)> selector;
+    std::function<const options::TickTree&(options::OptionTree)> selector;
     const ReportDataWriter& out;
 };
 

@@ -39,8 +39,8 @@ void WriteSPSQL(const catalogue::StoredProcedure& procedure, const ReportDataWri
 
 } // namespace
 
-void GatherStoredProcedures(const catalogue::Database* database,
-                            const options::HierarchySelector& selSPs, const ReportDataWriter& out) {
+void GatherStoredProcedures(const catalogue::Database* database, const options::TickTree& selSPs,
+                            const ReportDataWriter& out) {
     WriteSectionHeaders(out, ReportSection::StoredProcedures);
     // Records joined into few writes, all of them written however the gatherer ends.
     const ReportDataWriter::Batch batch(out);

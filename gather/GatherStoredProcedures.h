@@ -6,7 +6,7 @@ namespace catalogue {
 class Database;
 }
 namespace options {
-class HierarchySelector;
+class TickTree;
 }
 
 // The stored procedures ticked in selSPs: SPHeader, SPProps, SPSQL, SPPermissions and
@@ -14,5 +14,5 @@ class HierarchySelector;
 // ticked; without an open database nothing more is written. Catalogue errors (a procedure
 // dropped since the tree was built) end the section and pass to the caller; what was written
 // stays.
-void GatherStoredProcedures(const catalogue::Database* database,
-                            const options::HierarchySelector& selSPs, const ReportDataWriter& out);
+void GatherStoredProcedures(const catalogue::Database* database, const options::TickTree& selSPs,
+                            const ReportDataWriter& out);

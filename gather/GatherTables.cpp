@@ -8,8 +8,8 @@
 #include "gather/ReportDataWriter.h"
 #include "gather/ReportFiles.h"
 #include "gather/TableColumns.h"
-#include "options/HierarchySelector.h"
 #include "options/OptionTrees.h"
+#include "options/TickTree.h"
 #include "platform/catalogue/Catalogue.h"
 
 #include <QStringList>
@@ -24,8 +24,8 @@ void append(const ReportDataWriter& out, const char* file, const Record& record)
     out.WriteReportData(QLatin1String(file), record.text(), false);
 }
 
-bool ticked(const options::HierarchySelector& selector, const char* key) {
-    return selector.TickState(QLatin1String(key)) == 1;
+bool ticked(const options::TickTree& selector, const char* key) {
+    return selector.stateOf(QLatin1String(key)) == 1;
 }
 
 // One foreign key to write under the documented table: its name and the table that holds it,
@@ -138,7 +138,7 @@ void WriteTableRelationships(const catalogue::Database& database, const catalogu
     }
 }
 
-void GatherTables(const catalogue::Database* database, const options::HierarchySelector& selTables,
+void GatherTables(const catalogue::Database* database, const options::TickTree& selTables,
                   const ReportDataWriter& out) {
     WriteSectionHeaders(out, ReportSection::Tables);
     // Records joined into few writes, all of them written however the gatherer ends.
@@ -149,10 +149,10 @@ void GatherTables(const catalogue::Database* database, const options::HierarchyS
     const bool noIndexes = ticked(selTables, options::option_key::kIndexNothing);
     const bool noColumns = ticked(selTables, options::option_key::kFieldNothing);
     const bool noTableOptions =
-        selTables.TickState(QLatin1String(options::option_key::kTableOptions)) == 0;
+        selTables.stateOf(QLatin1String(options::option_key::kTableOptions)) == 0;
     if (noIndexes && noColumns && noTableOptions)
         return;
-    if (selTables.TickState(QLatin1String(options::option_key::kAllTables)) == 0)
+    if (selTables.stateOf(QLatin1String(options::option_key::kAllTables)) == 0)
         return;
 
     // The ticks stay as they are while the gatherer runs: read once, not once per table.
@@ -167,11 +167,10 @@ void GatherTables(const catalogue::Database* database, const options::HierarchyS
     const bool indexNames = ticked(selTables, options::option_key::kIndexNames);
     const bool indexProperties = ticked(selTables, options::option_key::kIndexProperties);
 
-    const options::HierarchyNodes nodes = selTables.Nodes();
-    const int count = nodes.Count();
-    for (int position = 1; position <= count; ++position) {
-        const QString key = nodes.Item(position).Key();
-        if (!options::IsObjectKey(key) || selTables.TickState(key) != 1)
+    const int count = selTables.count();
+    for (int node = 0; node < count; ++node) {
+        const QString& key = selTables.key(node);
+        if (!options::IsObjectKey(key) || selTables.state(node) != 1)
             continue;
         const catalogue::Table& table = FetchByObjectKey(database->tables(), key);
 

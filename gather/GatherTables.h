@@ -12,7 +12,7 @@ class Table;
 } // namespace catalogue
 
 namespace options {
-class HierarchySelector;
+class TickTree;
 }
 
 // The tables section: recreates its eleven files, then documents every table whose node of
@@ -20,7 +20,7 @@ class HierarchySelector;
 // afresh for every table. Without an open database only the header lines are written.
 // Catalogue errors (a table or key dropped since the tree was built) end the section and pass
 // to the caller; what was written stays.
-void GatherTables(const catalogue::Database* database, const options::HierarchySelector& selTables,
+void GatherTables(const catalogue::Database* database, const options::TickTree& selTables,
                   const ReportDataWriter& out);
 
 // TableRelationships: the foreign keys of other tables that refer to the table (in the

@@ -64,7 +64,7 @@ void WriteUserRoles(const User& user, const ReportDataWriter& out) {
     }
 }
 
-void GatherUsers(const catalogue::Database* database, const options::HierarchySelector& selUsers,
+void GatherUsers(const catalogue::Database* database, const options::TickTree& selUsers,
                  const ReportDataWriter& out) {
     WriteSectionHeaders(out, ReportSection::Users);
     // Records joined into few writes, all of them written however the gatherer ends.

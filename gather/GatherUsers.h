@@ -7,7 +7,7 @@ class Database;
 class User;
 } // namespace catalogue
 namespace options {
-class HierarchySelector;
+class TickTree;
 }
 
 // The database users ticked in selUsers: UserHeader, UserProps, UserOwned,
@@ -16,7 +16,7 @@ class HierarchySelector;
 // more is written. Per user the records come in the order header, properties, owned objects,
 // database permissions, object permissions, roles. Catalogue errors (a user dropped since the
 // tree was built) end the section and pass to the caller; what was written stays.
-void GatherUsers(const catalogue::Database* database, const options::HierarchySelector& selUsers,
+void GatherUsers(const catalogue::Database* database, const options::TickTree& selUsers,
                  const ReportDataWriter& out);
 
 // The writers append one record per list entry to their file; errors pass to the caller.

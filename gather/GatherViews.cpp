@@ -8,8 +8,8 @@
 #include "gather/ReportDataWriter.h"
 #include "gather/ReportFiles.h"
 #include "gather/TableColumns.h"
-#include "options/HierarchySelector.h"
 #include "options/OptionTrees.h"
+#include "options/TickTree.h"
 #include "platform/catalogue/Catalogue.h"
 
 namespace {
@@ -18,8 +18,8 @@ void append(const ReportDataWriter& out, const char* file, const Record& record)
     out.WriteReportData(QLatin1String(file), record.text(), false);
 }
 
-bool ticked(const options::HierarchySelector& selector, const char* key) {
-    return selector.TickState(QLatin1String(key)) == 1;
+bool ticked(const options::TickTree& selector, const char* key) {
+    return selector.stateOf(QLatin1String(key)) == 1;
 }
 
 void WriteViewHeader(const catalogue::View& view, const ReportDataWriter& out) {
@@ -65,7 +65,7 @@ void WriteViewColumns(const catalogue::View& view, bool withProperties,
     out.WriteReportData(QLatin1String(report_file::kViewColumns), block.text(), false);
 }
 
-void GatherViews(const catalogue::Database* database, const options::HierarchySelector& selViews,
+void GatherViews(const catalogue::Database* database, const options::TickTree& selViews,
                  const ReportDataWriter& out) {
     WriteSectionHeaders(out, ReportSection::Views);
     // Records joined into few writes, all of them written however the gatherer ends.
@@ -74,11 +74,11 @@ void GatherViews(const catalogue::Database* database, const options::HierarchySe
         return;
 
     const bool noViewOptions =
-        selViews.TickState(QLatin1String(options::option_key::kViewOptions)) == 0;
+        selViews.stateOf(QLatin1String(options::option_key::kViewOptions)) == 0;
     const bool noColumns = ticked(selViews, options::option_key::kFieldNothing);
     if (noViewOptions && noColumns)
         return;
-    if (selViews.TickState(QLatin1String(options::option_key::kAllViews)) == 0)
+    if (selViews.stateOf(QLatin1String(options::option_key::kAllViews)) == 0)
         return;
 
     // The ticks stay as they are while the gatherer runs: read once, not once per view.
@@ -89,11 +89,10 @@ void GatherViews(const catalogue::Database* database, const options::HierarchySe
     const bool columnNames = ticked(selViews, options::option_key::kFieldNames);
     const bool columnProperties = ticked(selViews, options::option_key::kFieldProperties);
 
-    const options::HierarchyNodes nodes = selViews.Nodes();
-    const int count = nodes.Count();
-    for (int position = 1; position <= count; ++position) {
-        const QString key = nodes.Item(position).Key();
-        if (!options::IsObjectKey(key) || selViews.TickState(key) != 1)
+    const int count = selViews.count();
+    for (int node = 0; node < count; ++node) {
+        const QString& key = selViews.key(node);
+        if (!options::IsObjectKey(key) || selViews.state(node) != 1)
             continue;
         const catalogue::View& view = FetchByObjectKey(database->views(), key);
 

@@ -8,7 +8,7 @@ class View;
 } // namespace catalogue
 
 namespace options {
-class HierarchySelector;
+class TickTree;
 }
 
 // The views section: recreates its seven files, then documents every view whose node of the
@@ -16,7 +16,7 @@ class HierarchySelector;
 // for every view. Without an open database only the header lines are written. Catalogue errors
 // (a view dropped since the tree was built) end the section and pass to the caller; what was
 // written stays.
-void GatherViews(const catalogue::Database* database, const options::HierarchySelector& selViews,
+void GatherViews(const catalogue::Database* database, const options::TickTree& selViews,
                  const ReportDataWriter& out);
 
 // ViewColumns: ID|ColumnID|Name|Datatype|Size for every column of the view, gathered and

@@ -222,8 +222,7 @@ void HierarchySelector::SetTickValue(const QString& key, int value) {
 }
 
 int HierarchySelector::TickState(const QString& key) const {
-    const TickTree::NodeId id = d->tree.find(key);
-    return id == TickTree::kNone ? kNotTicked : d->tree.state(id);
+    return d->tree.stateOf(key);
 }
 
 const TickTree& HierarchySelector::tickTree() const {

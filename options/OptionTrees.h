@@ -7,12 +7,11 @@
 
 namespace options {
 
-class HierarchySelector;
-
-// The nine option trees of the report options page. Each has the same skeleton: a Root
-// heading, an "Options" heading with the kind's options group and its items (and, for tables
-// and views, the column and index choices), then the objects group with the objects of the
-// database, split into user and system objects for tables, views, procedures and functions.
+// The nine option trees of the report options page: their shapes, node keys and object names,
+// without any widget (BuildOptionTree.h fills a selector control from them). Each has the same
+// skeleton: a Root heading, an "Options" heading with the kind's options group and its items (and,
+// for tables and views, the column and index choices), then the objects group with the objects of
+// the database, split into user and system objects for tables, views, procedures and functions.
 enum class OptionTree {
     Tables,
     Views,
@@ -43,16 +42,15 @@ struct OptionTreeShape {
 };
 
 const OptionTreeShape& shapeOf(OptionTree tree);
+// The choices under "FieldOptions" and "IndexOptions", in their order, the first the default.
+std::span<const KeyCaption> columnChoices();
+std::span<const KeyCaption> indexChoices();
 
 // The nine trees in the order of the report options page.
 inline constexpr OptionTree kOptionTrees[] = {
     OptionTree::Tables,   OptionTree::Views,     OptionTree::StoredProcedures,
     OptionTree::Users,    OptionTree::Roles,     OptionTree::Rules,
     OptionTree::Defaults, OptionTree::Datatypes, OptionTree::Functions};
-
-// Ticks every option and every object of the tree, and chooses both property levels of its
-// columns and indexes.
-void TickEverything(HierarchySelector& selector, OptionTree tree);
 
 // An object of the database as a tree lists it.
 struct TreeObject {
@@ -65,11 +63,6 @@ struct TreeObject {
 // "name" for users and roles.
 QString ObjectKey(const OptionTreeShape& shape, const TreeObject& object);
 QString ObjectCaption(const OptionTreeShape& shape, const TreeObject& object);
-
-// Rebuilds the selector from scratch with the tree's skeleton and the objects, in the order
-// given (user objects before system objects in split trees).
-void BuildOptionTree(HierarchySelector& selector, OptionTree tree,
-                     const std::vector<TreeObject>& objects);
 
 // Owner and name from an object node's key: the owner is the text between the leading "[" and
 // the first "]", the name what follows "].[" less the final "]". Keys of users and roles ("[x]")

@@ -54,6 +54,11 @@ public:
     bool contains(NodeId node) const { return node >= 0 && node < count(); }
     // The node with this key; kNone for a key the tree does not hold.
     NodeId find(const QString& key) const;
+    // The state of the node with this key; 0 (not ticked) for a key the tree does not hold.
+    int stateOf(const QString& key) const {
+        const NodeId node = find(key);
+        return node == kNone ? kNotTicked : state(node);
+    }
 
     // Properties of a node the tree holds (`contains`); the ids are not checked again.
     const QString& key(NodeId node) const { return at(node).key; }

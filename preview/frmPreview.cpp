@@ -1,6 +1,6 @@
 #include "preview/frmPreview.h"
 
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
 #include "platform/MousePointer.h"
 #include "platform/PreviewControl.h"
 #include "platform/Printing.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gather/BuildReport.h"
+#include "preview/ReportPreview.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 // The preview window's exports: the report in the window's report control, written to a PDF or
 // RTF file the user picks.
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
 #include "platform/MousePointer.h"
 #include "platform/PreviewControl.h"
 #include "platform/ReportControl.h"

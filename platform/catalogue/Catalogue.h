@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace catalogue {
@@ -258,6 +259,17 @@ public:
 };
 // Installs (or, with null, removes) the source that currentApplicationSettings() hands on.
 void setServerSource(std::shared_ptr<const ServerSource> source);
+
+// Installs the source for the object's lifetime (tests).
+class ScopedServerSource {
+public:
+    explicit ScopedServerSource(std::shared_ptr<const ServerSource> source) {
+        setServerSource(std::move(source));
+    }
+    ~ScopedServerSource() { setServerSource(nullptr); }
+    ScopedServerSource(const ScopedServerSource&) = delete;
+    ScopedServerSource& operator=(const ScopedServerSource&) = delete;
+};
 
 // What the program tells the catalogue library when it creates the application object.
 struct ApplicationSettings {

@@ -43,6 +43,17 @@ QString moduleBesideProgram();
 // Replaces the module beside the program (tests); an empty text restores it.
 void setModuleBesideProgramOverride(const QString& path);
 
+// Replaces the module beside the program for the object's lifetime (tests).
+class ScopedModuleBesideProgram {
+public:
+    explicit ScopedModuleBesideProgram(const QString& path) {
+        setModuleBesideProgramOverride(path);
+    }
+    ~ScopedModuleBesideProgram() { setModuleBesideProgramOverride(QString()); }
+    ScopedModuleBesideProgram(const ScopedModuleBesideProgram&) = delete;
+    ScopedModuleBesideProgram& operator=(const ScopedModuleBesideProgram&) = delete;
+};
+
 // Creates the application object through the catalogue module: the registered module first,
 // then the one beside the program; the first that loads and answers this program's interface
 // version makes it. The module stays loaded for the rest of the process. When none does, raises

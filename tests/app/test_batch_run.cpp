@@ -1,6 +1,6 @@
 #include "WizardFixture.h"
 #include "app/BatchRun.h"
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
 #include "gather/ReportFiles.h"
 #include "preview/frmPreview.h"
 

@@ -1,5 +1,5 @@
+#include "app/BuildReport.h"
 #include "app/frmOptions.h"
-#include "gather/BuildReport.h"
 #include "gather/ReportDataWriter.h"
 #include "platform/MousePointer.h"
 #include "platform/PreviewControl.h"

@@ -1,6 +1,6 @@
 #include "WizardFixture.h"
 #include "app/frmOptions.h"
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
 #include "options/HierarchySelector.h"
 #include "platform/MousePointer.h"
 #include "platform/SystemInfo.h"
@@ -125,11 +125,12 @@ public:
 };
 
 TEST_F(LoginPage, LiveServerFailuresKeepTheDriversText) {
-    catalogue::setServerSource(std::make_shared<FailingLiveServers>());
-    sandbox.messages().clear();
-    login(QStringLiteral("DOWN"), QStringLiteral("sa"), QStringLiteral("x"));
-    login(QStringLiteral("REFUSING"), QStringLiteral("sa"), QStringLiteral("x"));
-    catalogue::setServerSource(nullptr);
+    {
+        const catalogue::ScopedServerSource live(std::make_shared<FailingLiveServers>());
+        sandbox.messages().clear();
+        login(QStringLiteral("DOWN"), QStringLiteral("sa"), QStringLiteral("x"));
+        login(QStringLiteral("REFUSING"), QStringLiteral("sa"), QStringLiteral("x"));
+    }
     EXPECT_EQ(messageTexts(),
               (QStringList{QStringLiteral("Cannot find server.\r\n\r\nPlease ensure server is "
                                           "running.\r\n\r\n[FreeTDS][SQL Server]Unable to "
@@ -340,7 +341,7 @@ TEST_F(LoginPage, CatalogueModuleThatCannotBeUsed) {
                         "Try reinstalling Catalogix and choose a different version.")},
     };
     for (const auto& c : cases) {
-        catalogue::component::setModuleBesideProgramOverride(c.module);
+        const catalogue::component::ScopedModuleBesideProgram module(c.module);
         wizard = std::make_unique<frmOptions>();
         sandbox.messages().clear();
         wizard->FillServerList();
@@ -351,7 +352,6 @@ TEST_F(LoginPage, CatalogueModuleThatCannotBeUsed) {
         EXPECT_FALSE(child<QComboBox>("cmbDB")->isEnabled()) << c.name;
         EXPECT_EQ(platform::mousePointer(), platform::kPointerDefault) << c.name;
     }
-    catalogue::component::setModuleBesideProgramOverride({});
 }
 
 } // namespace

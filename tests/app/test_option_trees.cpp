@@ -1,3 +1,4 @@
+#include "options/BuildOptionTree.h"
 #include "options/HierarchySelector.h"
 #include "options/OptionTrees.h"
 #include "support/TestSupport.h"

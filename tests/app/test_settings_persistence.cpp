@@ -1,5 +1,5 @@
 #include "WizardFixture.h"
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
 #include "options/HierarchySelector.h"
 #include "platform/Settings.h"
 #include "platform/SystemInfo.h"

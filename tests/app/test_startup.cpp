@@ -1,6 +1,6 @@
 #include "WizardFixture.h"
 #include "app/frmSplash.h"
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
 #include "platform/Clock.h"
 #include "platform/MousePointer.h"
 #include "support/RecordingShell.h"

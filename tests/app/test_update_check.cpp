@@ -1,5 +1,5 @@
 #include "app/UpdateCheck.h"
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
 #include "platform/AppPath.h"
 #include "platform/Clock.h"
 #include "support/RecordingShell.h"

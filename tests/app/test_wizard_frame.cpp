@@ -1,6 +1,6 @@
 #include "app/frmAbout.h"
 #include "app/frmOptions.h"
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
 #include "platform/Desktop.h"
 #include "support/TestSupport.h"
 

@@ -1,8 +1,16 @@
-#include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/catalogue/Component.h"
+#if CATALOGIX_TEST_WIDGETS
+#include "platform/MessageBox.h"
 
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+// Tests of a library without widgets (the report engine) run without them.
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -10,7 +18,7 @@
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QApplication application(argc, argv);
+    TestApplication application(argc, argv);
     // No test may touch the user's own settings or wait on a real message box.
     QTemporaryDir settings;
     qputenv(platform::settings::kFolderEnvironmentVariable, QFile::encodeName(settings.path()));
@@ -22,8 +30,10 @@ int main(int argc, char** argv) {
     // Tests see the servers they put in place, not the samples built into the program.
     catalogue::setBuiltInServersEnabled(false);
 #endif
+#if CATALOGIX_TEST_WIDGETS
     platform::RecordingPresenter fallback;
     platform::setMessagePresenter(&fallback);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

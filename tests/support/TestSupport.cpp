@@ -1,7 +1,9 @@
 #include "support/TestSupport.h"
 
 #include "platform/AppPath.h"
+#if CATALOGIX_TEST_WIDGETS
 #include "platform/MousePointer.h"
+#endif
 #include "platform/Settings.h"
 
 #include <QDir>
@@ -34,12 +36,16 @@ ProgramSandbox::ProgramSandbox()
     QDir(m_program.path()).mkdir(QStringLiteral("ReportData"));
     platform::setProgramFolderOverride(m_program.path());
     platform::settings::setFolderOverride(m_settings.path());
+#if CATALOGIX_TEST_WIDGETS
     m_scope = std::make_unique<platform::ScopedMessagePresenter>(m_messages);
     platform::setMousePointer(platform::kPointerDefault);
+#endif
 }
 
 ProgramSandbox::~ProgramSandbox() {
+#if CATALOGIX_TEST_WIDGETS
     m_scope.reset();
+#endif
     platform::setProgramFolderOverride(m_previousProgramFolder);
     platform::settings::setFolderOverride(m_previousSettingsFolder);
 }

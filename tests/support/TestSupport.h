@@ -1,6 +1,8 @@
 #pragma once
 
+#if CATALOGIX_TEST_WIDGETS
 #include "platform/MessageBox.h"
+#endif
 
 #include <QString>
 #include <QTemporaryDir>
@@ -25,7 +27,8 @@ private:
 QByteArray readFile(const QString& path);
 
 // For one test (sandboxes may nest; each restores what it found): a program folder of its own (with
-// an empty ReportData/ folder), a settings folder of its own, and a recorder for every message box.
+// an empty ReportData/ folder), a settings folder of its own, and, in tests of the layers with
+// widgets, a recorder for every message box.
 class ProgramSandbox {
 public:
     ProgramSandbox();
@@ -33,15 +36,21 @@ public:
     QString programFolder() const { return m_program.path(); }
     QString reportDataFolder() const { return m_program.path() + QStringLiteral("/ReportData/"); }
     QString settingsFolder() const { return m_settings.path(); }
-    platform::RecordingPresenter& messages() { return m_messages; }
+#if CATALOGIX_TEST_WIDGETS
+    platform::RecordingPresenter& messages() {
+        return m_messages;
+    }
+#endif
 
 private:
     TempFolder m_program;
     TempFolder m_settings;
     QString m_previousProgramFolder;
     QString m_previousSettingsFolder;
+#if CATALOGIX_TEST_WIDGETS
     platform::RecordingPresenter m_messages;
     std::unique_ptr<platform::ScopedMessagePresenter> m_scope;
+#endif
 };
 
 } // namespace testing_support

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gather/ReportDataWriter.h"
+#include "options/BuildOptionTree.h"
 #include "options/HierarchySelector.h"
 #include "options/OptionTrees.h"
 #include "platform/catalogue/Catalogue.h"

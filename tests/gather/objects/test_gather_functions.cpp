@@ -14,7 +14,7 @@ protected:
             objects = ownedObjects(db->database2()->functions());
         build(options::OptionTree::Functions, objects);
     }
-    void gather() { GatherUserDefinedFunctions(db, selector, writer); }
+    void gather() { GatherUserDefinedFunctions(db, selector.tickTree(), writer); }
 
     const catalogue::Database* db = nullptr;
 };
@@ -95,7 +95,7 @@ TEST_F(Functions, HeaderLinesOnlyWithoutTheSecondInterface) {
     expectHeadersOnly({"UDFHeader", "UDFProps", "UDFSQL", "UDFPermissions", "UDFParameters",
                        "UDFOutputs", "UDFDependancies"},
                       "version 7");
-    GatherUserDefinedFunctions(nullptr, selector, writer);
+    GatherUserDefinedFunctions(nullptr, selector.tickTree(), writer);
     expectHeadersOnly({"UDFHeader", "UDFOutputs"}, "no database");
 }
 

@@ -14,7 +14,7 @@ protected:
 TEST_F(Bindings, RulesAndDefaultsWithBoundColumnsAndDatatypes) {
     build(options::OptionTree::Rules, ownedObjects(database().rules()));
     untick({"[dbo].[rule_gone]"});
-    GatherRules(&database(), selector, writer);
+    GatherRules(&database(), selector.tickTree(), writer);
     EXPECT_EQ(file("RuleHeader"),
               lines({"ID|Name|Owner", "801|rule_price|dbo", "802|rule_region|clerk"}));
     EXPECT_EQ(file("RuleProps"),
@@ -27,7 +27,7 @@ TEST_F(Bindings, RulesAndDefaultsWithBoundColumnsAndDatatypes) {
               lines({"ID|Datatype", "801|[clerk].[money_amount]", "802|[dbo].[region_code]"}));
 
     build(options::OptionTree::Defaults, ownedObjects(database().defaults()));
-    GatherDefaults(&database(), selector, writer);
+    GatherDefaults(&database(), selector.tickTree(), writer);
     EXPECT_EQ(file("DefHeader"),
               lines({"ID|Name|Owner", "901|def_zero|dbo", "902|def_region|clerk"}));
     EXPECT_EQ(file("DefProps"),
@@ -41,7 +41,7 @@ TEST_F(Bindings, RulesAndDefaultsWithBoundColumnsAndDatatypes) {
 // columns that use the datatype.
 TEST_F(Bindings, DatatypesWithAndWithoutBoundDefaultAndRule) {
     build(options::OptionTree::Datatypes, ownedObjects(database().userDefinedDatatypes()));
-    GatherUserDefinedDatatypes(&database(), selector, writer);
+    GatherUserDefinedDatatypes(&database(), selector.tickTree(), writer);
     EXPECT_EQ(file("UDDTHeader"), lines({"ID|Name|Owner", "257|region_code|dbo",
                                          "258|money_amount|clerk", "259|plain_flag|dbo"}));
     EXPECT_EQ(file("UDDTProps"),
@@ -59,7 +59,7 @@ TEST_F(Bindings, DatatypesWithAndWithoutBoundDefaultAndRule) {
 TEST_F(Bindings, DroppedRuleEndsTheSection) {
     build(options::OptionTree::Rules, ownedObjects(database().rules()));
     untick({"RuleProperties", "RuleDatatypes"});
-    EXPECT_EQ(errorOf([&] { GatherRules(&database(), selector, writer); }),
+    EXPECT_EQ(errorOf([&] { GatherRules(&database(), selector.tickTree(), writer); }),
               catalogue::err::kNameNotFound);
     EXPECT_EQ(file("RuleHeader"),
               lines({"ID|Name|Owner", "801|rule_price|dbo", "802|rule_region|clerk"}));

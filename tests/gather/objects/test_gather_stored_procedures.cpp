@@ -10,7 +10,7 @@ protected:
         load("procedures.json");
         build(options::OptionTree::StoredProcedures, ownedObjects(database().storedProcedures()));
     }
-    void gather() { GatherStoredProcedures(&database(), selector, writer); }
+    void gather() { GatherStoredProcedures(&database(), selector.tickTree(), writer); }
 };
 
 // Every file byte for byte with every option ticked: type codes 1, 2 and others, the text on

@@ -11,7 +11,7 @@ protected:
         load("principals.json");
         build(options::OptionTree::Users, namedObjects(database().users()));
     }
-    void gather() { GatherUsers(&database(), selector, writer); }
+    void gather() { GatherUsers(&database(), selector.tickTree(), writer); }
 };
 
 // Every user file byte for byte: owned objects of the kinds asked for (the 1024 entry is not
@@ -55,7 +55,7 @@ protected:
         load("principals.json");
         build(options::OptionTree::Roles, namedObjects(database().roles()));
     }
-    void gather() { GatherRoles(&database(), selector, writer); }
+    void gather() { GatherRoles(&database(), selector.tickTree(), writer); }
 };
 
 // Every role file byte for byte: fixed roles get their built-in permissions only (never

@@ -9,7 +9,7 @@
 
 namespace {
 
-using Gatherer = void (*)(const catalogue::Database*, const options::HierarchySelector&,
+using Gatherer = void (*)(const catalogue::Database*, const options::TickTree&,
                           const ReportDataWriter&);
 
 class SectionSwitches : public ObjectsFixture {};
@@ -57,7 +57,7 @@ TEST_F(SectionSwitches, ClearedOptionsOrObjectsGroupLeavesHeaderLinesOnly) {
             } else {
                 selector.SetTickValue(QLatin1String(shape.objectsGroup.key), 0);
             }
-            g.gather(&database(), selector, writer);
+            g.gather(&database(), selector.tickTree(), writer);
             for (const ReportFile& f : reportFiles(g.section))
                 EXPECT_EQ(file(f.name), std::string(f.header) + "\r\n")
                     << g.name << (clearOptions ? ", options cleared: " : ", objects cleared: ")

@@ -2,6 +2,7 @@
 
 #include "gather/ReportDataWriter.h"
 #include "gather/ReportFiles.h"
+#include "options/BuildOptionTree.h"
 #include "options/HierarchySelector.h"
 #include "options/OptionTrees.h"
 #include "platform/catalogue/Catalogue.h"

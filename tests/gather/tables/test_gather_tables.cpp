@@ -25,7 +25,7 @@ TEST_F(TablesSection, WritesEveryFileWithEveryOption) {
     selTables.SetTickValue(QStringLiteral("FieldProperties"), 1);
     selTables.SetTickValue(QStringLiteral("IndexProperties"), 1);
     selTables.SetTickValue(QStringLiteral("[dbo].[Gone]"), 0);
-    GatherTables(database, selTables, writer);
+    GatherTables(database, selTables.tickTree(), writer);
 
     const std::pair<const char*, QByteArray> expected[] = {
         {"TableHeader", "ID|Name|Owner\r\n"
@@ -148,7 +148,7 @@ TEST_F(TablesSection, OptionsChooseTheFiles) {
         selTables.SetTickValue(QStringLiteral("[dbo].[Gone]"), 0);
         for (const auto& [key, value] : c.ticks)
             selTables.SetTickValue(QLatin1String(key), value);
-        GatherTables(database, selTables, writer);
+        GatherTables(database, selTables.tickTree(), writer);
         EXPECT_EQ(filesWithRecords(ReportSection::Tables), c.withRecords) << c.name;
     }
     // The last case documented the system table alone (it has no columns), not its group.
@@ -170,7 +170,7 @@ TEST_F(TablesSection, NamesWinOverPropertiesAndNothingOverBoth) {
     const auto all = sel.AddCheck(QStringLiteral("AllTables"), root, QStringLiteral("All"));
     sel.AddCheck(QStringLiteral("[sales].[Customers]"), all, QStringLiteral("Customers"));
 
-    GatherTables(database, sel, writer);
+    GatherTables(database, sel.tickTree(), writer);
     EXPECT_EQ(filesWithRecords(ReportSection::Tables), (Files{"TableHeader", "TableColumns"}));
     EXPECT_EQ(file("TableColumns"), QByteArray("ID|ColumnID|Name|Datatype|Size\r\n"
                                                "102|1|CustomerID|int|4\r\n"
@@ -182,7 +182,7 @@ TEST_F(TablesSection, NamesWinOverPropertiesAndNothingOverBoth) {
 TEST_F(TablesSection, DroppedTableEndsTheSection) {
     selTables.SetTickValue(QStringLiteral("[dbo].[sysobjects]"), 1);
     try {
-        GatherTables(database, selTables, writer);
+        GatherTables(database, selTables.tickTree(), writer);
         ADD_FAILURE() << "no error";
     } catch (const platform::RuntimeError& error) {
         EXPECT_EQ(error.number(), catalogue::err::kNameNotFound);
@@ -196,7 +196,7 @@ TEST_F(TablesSection, DroppedTableEndsTheSection) {
 
 // Without an open database the eleven files are recreated with their header lines alone.
 TEST_F(TablesSection, NoDatabaseWritesHeaderLinesOnly) {
-    GatherTables(nullptr, selTables, writer);
+    GatherTables(nullptr, selTables.tickTree(), writer);
     EXPECT_EQ(filesWithRecords(ReportSection::Tables), Files{});
 }
 
@@ -226,7 +226,7 @@ protected:
 TEST_F(OddKeys, BracketsInOwnersAndNamesAreDocumented) {
     HierarchySelector selTables;
     buildTree(selTables, OptionTree::Tables, database->tables());
-    GatherTables(database, selTables, writer);
+    GatherTables(database, selTables.tickTree(), writer);
     EXPECT_EQ(file("TableHeader"), QByteArray("ID|Name|Owner\r\n"
                                               "11|Plain|o]w\r\n"
                                               "12|x]y[z|dbo\r\n"

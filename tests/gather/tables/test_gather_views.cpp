@@ -24,7 +24,7 @@ protected:
 TEST_F(ViewsSection, WritesEveryFileWithEveryOption) {
     selViews.SetTickValue(QStringLiteral("FieldProperties"), 1);
     selViews.SetTickValue(QStringLiteral("[dbo].[GoneView]"), 0);
-    GatherViews(database, selViews, writer);
+    GatherViews(database, selViews.tickTree(), writer);
 
     const std::pair<const char*, QByteArray> expected[] = {
         {"ViewHeader", "ID|Name|Owner\r\n"
@@ -82,7 +82,7 @@ TEST_F(ViewsSection, OptionsChooseTheFiles) {
         selViews.SetTickValue(QStringLiteral("[dbo].[GoneView]"), 0);
         for (const auto& [key, value] : c.ticks)
             selViews.SetTickValue(QLatin1String(key), value);
-        GatherViews(database, selViews, writer);
+        GatherViews(database, selViews.tickTree(), writer);
         EXPECT_EQ(filesWithRecords(ReportSection::Views), c.withRecords) << c.name;
     }
     EXPECT_EQ(file("ViewHeader"), QByteArray("ID|Name|Owner\r\n3|sysalternates|dbo\r\n"));
@@ -92,7 +92,7 @@ TEST_F(ViewsSection, OptionsChooseTheFiles) {
 TEST_F(ViewsSection, DroppedViewEndsTheSection) {
     selViews.SetTickValue(QStringLiteral("[dbo].[sysalternates]"), 1);
     try {
-        GatherViews(database, selViews, writer);
+        GatherViews(database, selViews.tickTree(), writer);
         ADD_FAILURE() << "no error";
     } catch (const platform::RuntimeError& error) {
         EXPECT_EQ(error.number(), catalogue::err::kNameNotFound);
@@ -103,7 +103,7 @@ TEST_F(ViewsSection, DroppedViewEndsTheSection) {
 }
 
 TEST_F(ViewsSection, NoDatabaseWritesHeaderLinesOnly) {
-    GatherViews(nullptr, selViews, writer);
+    GatherViews(nullptr, selViews.tickTree(), writer);
     EXPECT_EQ(filesWithRecords(ReportSection::Views), Files{});
 }
 
@@ -115,7 +115,7 @@ protected:
 TEST_F(OddViewKeys, OwnerHoldingABracketIsDocumented) {
     HierarchySelector selViews;
     buildTree(selViews, OptionTree::Views, database->views());
-    GatherViews(database, selViews, writer);
+    GatherViews(database, selViews.tickTree(), writer);
     EXPECT_EQ(file("ViewHeader"), QByteArray("ID|Name|Owner\r\n21|V[1]|v]w\r\n"));
 }
 

@@ -1,4 +1,3 @@
-#include "gather/ReportFiles.h"
 #include "platform/RuntimeError.h"
 #include "platform/report/Definition.h"
 #include "support/TestSupport.h"
@@ -85,25 +84,6 @@ TEST(Definition, MissingReportAndMissingFile) {
     } catch (const platform::RuntimeError& error) {
         EXPECT_EQ(error.number(), platform::err::kFileNotFound);
     }
-}
-
-// The shipped report reads the files the gatherers write, field for field.
-TEST(Definition, ShippedReportDeclaresTheGatherersFiles) {
-    const ReportDefinition d =
-        readDefinition(QStringLiteral(SHIPPED_REPORTS), QStringLiteral("DB Main"));
-    std::size_t declared = 0;
-    for (const ReportSection section : reportSections())
-        for (const ReportFile& file : reportFiles(section)) {
-            const int index = d.fileIndex(QLatin1String(file.name));
-            ASSERT_GE(index, 0) << file.name;
-            EXPECT_EQ(d.files[static_cast<std::size_t>(index)].fields.join(u'|'),
-                      QLatin1String(file.header))
-                << file.name;
-            ++declared;
-        }
-    EXPECT_EQ(d.files.size(), declared);
-    EXPECT_EQ(d.chapters.size(), 10u);
-    EXPECT_EQ(d.dataSource, QStringLiteral("[APP_PATH]/vsw.dsn"));
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "ReportFixture.h"
-#include "platform/PreviewState.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -189,7 +188,8 @@ TEST(Layout, EmptyChaptersAndBlocksAreLeftOut) {
     EXPECT_FALSE(report_fixture::bodyText(*f.document).contains(QStringLiteral("ruleOne")));
 }
 
-// Page numbers are whole ints: page 40,000 of a long report is numbered, shown and reached.
+// Page numbers are whole ints: page 40,000 of a long report is numbered (the preview reaches it:
+// test_report_control.cpp).
 TEST(Layout, PageNumbersBeyond32767) {
     auto d = std::make_shared<Document>();
     d->pages.resize(40000);
@@ -198,11 +198,6 @@ TEST(Layout, PageNumbersBeyond32767) {
     footer.field = Field::PageNumbers;
     footer.text = QStringLiteral("Page {page} of {pages}");
     EXPECT_EQ(itemText(*d, 33000, footer), QStringLiteral("Page 33000 of 40000"));
-    platform::PreviewState state;
-    state.setDocument(d);
-    state.setCurrentPage(39999);
-    EXPECT_EQ(state.pageCount(), 40000);
-    EXPECT_EQ(state.currentPage(), 39999);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/PreviewControl.h"
+#include "platform/PreviewState.h"
 #include "platform/ReportControl.h"
 #include "platform/RuntimeError.h"
 #include "support/TestSupport.h"
@@ -109,6 +110,22 @@ TEST(ReportControl, RendersTheShippedReportIntoThePreviewAndAFile) {
     EXPECT_EQ(rep.document()->pageCount(), pages); // the same document, not laid out again
     EXPECT_TRUE(QFileInfo(pdf).size() > 10000);
     EXPECT_THROW(rep.renderToFile(pdf, 99), platform::RuntimeError);
+}
+
+} // namespace
+
+namespace {
+
+// Page numbers are whole ints: the preview shows and reaches page 40,000 of a long report.
+TEST(PreviewState, ReachesPagesBeyond32767) {
+    auto d = std::make_shared<platform::report::Document>();
+    d->pages.resize(40000);
+    d->complete = true;
+    platform::PreviewState state;
+    state.setDocument(d);
+    state.setCurrentPage(39999);
+    EXPECT_EQ(state.pageCount(), 40000);
+    EXPECT_EQ(state.currentPage(), 39999);
 }
 
 } // namespace

@@ -352,7 +352,7 @@ public:
 };
 
 TEST_F(LiveCatalogue, ServerSourceServesNamesNoSnapshotDescribes) {
-    catalogue::setServerSource(std::make_shared<FakeSource>());
+    const catalogue::ScopedServerSource live(std::make_shared<FakeSource>());
     auto app = catalogue::CreateApplication();
     const catalogue::TextList listed = app->listAvailableServers();
     EXPECT_EQ(listed.item(listed.count()), QStringLiteral("LIVE1"));
@@ -368,7 +368,6 @@ TEST_F(LiveCatalogue, ServerSourceServesNamesNoSnapshotDescribes) {
         EXPECT_EQ(error.number(), catalogue::err::kLoginFailed);
         EXPECT_FALSE(server->isConnected());
     }
-    catalogue::setServerSource(nullptr);
 }
 
 // An exported snapshot loads into the same model, faults included, on every fixture.

@@ -1,6 +1,6 @@
-#include "gather/BuildReport.h"
+#include "app/BuildReport.h"
 
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
 #include "gather/ReportFiles.h"
 #include "platform/MousePointer.h"
 

@@ -1,4 +1,4 @@
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
 #include "support/TestSupport.h"
 
 #include <QWidget>

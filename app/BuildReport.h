@@ -3,27 +3,13 @@
 #include "gather/GatherSteps.h"
 #include "gather/ReportDataWriter.h"
 #include "platform/RuntimeError.h"
+#include "preview/ReportPreview.h"
 
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <vector>
-
-// What a report build needs of the preview window.
-class ReportPreview {
-public:
-    virtual ~ReportPreview() = default;
-    // Shows the text in the status panel at once.
-    virtual void SetStatus(const QString& text) = 0;
-    // Disables the toolbar, then the preview control, then the window itself.
-    virtual void disableForBuild() = 0;
-    // The report control's loaded report; empty while none is loaded.
-    virtual QString loadedReportName() const = 0;
-    virtual void loadReport(const QString& definitionPath, const QString& reportName) = 0;
-    // Renders the loaded report into the preview control.
-    virtual void renderReport() = 0;
-};
 
 inline constexpr const char* kReportDefinitionFile = "Reports.xml";
 inline constexpr const char* kMainReportName = "DB Main";

@@ -1,41 +1,18 @@
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
 
-#include "platform/AppPath.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
 #include "platform/Settings.h"
-#include "platform/SystemInfo.h"
 #include "platform/VbConvert.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QWidget>
 
 #include <cmath>
 #include <limits>
 
 namespace {
-
-constexpr QChar kSeparator = QLatin1Char(platform::kFolderSeparator);
-
-bool isVisibleFile(const QFileInfo& info) {
-    return info.isFile() && !info.fileName().startsWith(u'.');
-}
-
-// Unicode scalar values without the surrogate range, numbered densely, so that moving one
-// step up and back down is lossless for every character.
-constexpr char32_t kLastCodePoint = 0x10FFFF;
-constexpr char32_t kSurrogateFirst = 0xD800;
-constexpr char32_t kSurrogateCount = 0x800;
-constexpr char32_t kScalarCount = kLastCodePoint + 1 - kSurrogateCount;
-
-char32_t indexOf(char32_t c) {
-    return c < kSurrogateFirst ? c : c - kSurrogateCount;
-}
-char32_t scalarAt(char32_t i) {
-    return i < kSurrogateFirst ? i : i + kSurrogateCount;
-}
 
 int twipsToPixels(double twips, int dpi) {
     const double pixels = twips * dpi / kTwipsPerInch;
@@ -57,15 +34,6 @@ QString takeField(const QString& text) {
 }
 
 } // namespace
-
-QString AddBackslash(const QString& path) {
-    return platform::AddBackslash(path);
-}
-
-QString FolderOf(const QString& filePath) {
-    const qsizetype at = filePath.lastIndexOf(kSeparator);
-    return at < 0 ? QString() : filePath.left(at + 1);
-}
 
 void OpenDocument(const QString& target, int showCommand) {
     namespace result = platform::desktop::result;
@@ -89,14 +57,6 @@ void OpenDocument(const QString& target, int showCommand) {
     default:
         break; // success (33 and more) and every other code: nothing to say
     }
-}
-
-QString GetSpecialFolder(int folderNumber) {
-    return platform::specialFolder(folderNumber);
-}
-
-QString GetDocumentsFolder() {
-    return GetSpecialFolder(platform::kFolderDocuments);
 }
 
 namespace {
@@ -137,14 +97,6 @@ int AskQuestion(const QString& message, int buttons) {
 void ShowError(const platform::RuntimeError& error) {
     platform::setMousePointer(platform::kPointerDefault);
     ShowWarning(QStringLiteral("Error %1\r\n\r\n%2").arg(error.number()).arg(error.description()));
-}
-
-bool FileExists(const QString& path) {
-    // "*", "?" and "[" are ordinary characters of a name: a program folder such as
-    // "/opt/catalogix [2]/" is no pattern.
-    if (path.isEmpty() || path.endsWith(kSeparator))
-        return false;
-    return isVisibleFile(QFileInfo(path));
 }
 
 bool RestoreWindowPosition(QWidget& form) {
@@ -199,16 +151,6 @@ void SaveWindowPosition(const QWidget& form) {
     WriteSetting(QLatin1String(kPositionSection), form.objectName(), value);
 }
 
-QString TextAfter(const QString& text, int position) {
-    if (position < 0)
-        position = 0;
-    return position >= text.size() ? QString() : text.mid(position);
-}
-
-bool IsWindowsNT() {
-    return platform::integratedSecurityAvailable();
-}
-
 bool SelectListItem(QComboBox& list, const QString& text) {
     for (int i = 0; i < list.count(); ++i) {
         if (list.itemText(i) == text) {
@@ -217,21 +159,4 @@ bool SelectListItem(QComboBox& list, const QString& text) {
         }
     }
     return false;
-}
-
-QString LocalComputerName() {
-    return platform::computerName();
-}
-
-QString ShiftText(const QString& text, bool down) {
-    QString result;
-    result.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        const char32_t i = indexOf(c);
-        const char32_t shifted =
-            down ? (i + kScalarCount - 1) % kScalarCount : (i + 1) % kScalarCount;
-        const char32_t scalar = scalarAt(shifted);
-        result += QString::fromUcs4(&scalar, 1);
-    }
-    return result;
 }

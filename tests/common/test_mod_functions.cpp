@@ -1,4 +1,4 @@
-#include "app/mod_Functions.h"
+#include "common/mod_Functions.h"
 #include "platform/Desktop.h"
 #include "platform/MousePointer.h"
 #include "support/TestSupport.h"

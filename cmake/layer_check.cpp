@@ -1,0 +1,4 @@
+// The program of a layer check (cmake/LayerCheck.cmake): only its link matters, it is never run.
+int main() {
+    return 0;
+}
