@@ -11,6 +11,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 
 namespace platform::report {
 
@@ -302,6 +303,33 @@ struct Layout::Private : PageSource {
         return item;
     }
 
+    std::unordered_map<const Element*, std::vector<TableColumn>> tableColumns;
+    // Widens a column whose heading's longest word would not fit it (a heading is never
+    // broken inside a word), taking the room from the columns that have more than their own
+    // heading needs, in proportion to what they can spare.
+    void fitHeadings(std::vector<TableColumn>& columns) {
+        Measure& m = measure(Style::TableHead);
+        std::vector<float> need;
+        float missing = 0, spare = 0;
+        for (const TableColumn& c : columns) {
+            float longest = 0;
+            for (const QString& word : c.heading.split(u' ', Qt::SkipEmptyParts))
+                longest = std::max(longest, m.width(word));
+            need.push_back(longest + 2 * kCellPadX + 0.05f);
+            missing += std::max(0.0f, need.back() - c.width);
+            spare += std::max(0.0f, c.width - need.back());
+        }
+        if (missing <= 0 || spare <= 0)
+            return;
+        const float share = std::min(1.0f, missing / spare);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].width < need[i])
+                columns[i].width += (need[i] - columns[i].width) * std::min(1.0f, spare / missing);
+            else
+                columns[i].width -= (columns[i].width - need[i]) * share;
+        }
+    }
+
     void elements(const std::vector<Element>& list, Scope& scope) {
         for (const Element& e : list) {
             switch (e.kind) {
@@ -337,12 +365,17 @@ struct Layout::Private : PageSource {
                 Block b;
                 b.kind = BlockKind::Table;
                 b.title = e.title;
-                double weights = 0;
-                for (const Column& c : e.columns)
-                    weights += c.width;
-                for (const Column& c : e.columns)
-                    b.columns.push_back(
-                        {c.label, float(c.width / weights * double(right - left)), c.align});
+                std::vector<TableColumn>& columns = tableColumns[&e];
+                if (columns.empty()) {
+                    double weights = 0;
+                    for (const Column& c : e.columns)
+                        weights += c.width;
+                    for (const Column& c : e.columns)
+                        columns.push_back(
+                            {c.label, float(c.width / weights * double(right - left)), c.align});
+                    fitHeadings(columns);
+                }
+                b.columns = columns;
                 b.rows.reserve(found.size());
                 for (int r : found) {
                     const QStringList& rec = record(e.source.file, r);

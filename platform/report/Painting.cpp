@@ -14,13 +14,15 @@ namespace platform::report {
 QFont styleFont(const TextStyle& style) {
     QFont font(style.family);
     // Sized in hundredths of a millimetre; no hinting, no kerning, so that the width the layout
-    // adds up from single characters is the width drawn at every scale.
+    // adds up from single characters is the width drawn at every scale. No shaping either:
+    // Latin text needs none, and its ligatures ("fi", "ff") would be one glyph each, which a
+    // PDF reader's search and copy cannot turn back into the letters.
     font.setPixelSize(static_cast<int>(std::lround(style.pointSize * 25.4 / 72.0 * kUnitsPerMm)));
     font.setBold(style.bold);
     font.setItalic(style.italic);
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::PreferOutline);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     return font;
 }
 
