@@ -72,6 +72,27 @@ TEST(Layout, TableHeadingsRepeatAfterAPageBreak) {
     }
 }
 
+// A column heading breaks only between words: a narrow column ("Checked" of relationships)
+// is widened to its heading's longest word.
+TEST(Layout, ColumnHeadingsBreakOnlyBetweenWords) {
+    const Document& d = *fixture().document;
+    int heads = 0;
+    for (int number = 1; number <= d.pageCount(); ++number)
+        for (const PageItem& item : d.page(number).items) {
+            if (item.role != Role::TableHead)
+                continue;
+            QStringList words;
+            for (const TableColumn& c : d.blocks[static_cast<std::size_t>(item.block)].columns)
+                words += c.heading.split(u' ');
+            for (const QString& word : item.text.split(u' ', Qt::SkipEmptyParts)) {
+                ++heads;
+                EXPECT_TRUE(words.contains(word))
+                    << "page " << number << ": " << word.toStdString();
+            }
+        }
+    EXPECT_GT(heads, 100);
+}
+
 // Every item lies inside the margins, and no text lies over another.
 TEST(Layout, NoItemOutsideThePrintableAreaOrOverAnother) {
     const Document& d = *fixture().document;
