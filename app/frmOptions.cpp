@@ -10,6 +10,7 @@
 #include "platform/Desktop.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
+#include "platform/ReportControl.h"
 #include "platform/catalogue/Catalogue.h"
 #include "preview/frmPreview.h"
 
@@ -319,8 +320,16 @@ void frmOptions::BuildReport() {
                               m_writer};
     m_building = true;
     try {
-        ::BuildReport([]() -> ReportPreview& { return frmPreview::instance(); },
-                      gatherersFor(inputs), m_writer, platform::programFolder(), m_lastBuild);
+        // The title page names the server documented.
+        const QString server =
+            CurrentServer && CurrentServer->isConnected() ? CurrentServer->name() : QString();
+        ::BuildReport(
+            [server]() -> ReportPreview& {
+                frmPreview& preview = frmPreview::instance();
+                preview.rep()->setParameter(QStringLiteral("server"), server);
+                return preview;
+            },
+            gatherersFor(inputs), m_writer, platform::programFolder(), m_lastBuild);
     } catch (const platform::RuntimeError& error) {
         // A report engine error ends the build: report it and hand the preview window back
         // to the user.

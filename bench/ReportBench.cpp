@@ -2,18 +2,26 @@
 
 #include "ExportBench.h"
 
+#include "platform/AppPath.h"
+#include "platform/PreviewControl.h"
+#include "platform/ReportControl.h"
+#include "platform/RuntimeError.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Definition.h"
 #include "platform/report/Layout.h"
 #include "platform/report/Painting.h"
 #include "platform/report/PdfWriter.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -85,14 +93,42 @@ int reportChildMain(int tables, const QString& dataFolder, const QString& workFo
     DataSourceSettings settings;
     settings.folder = dataFolder;
 
-    // What the preview waits for: the definition and data read, the first page laid out.
+    // What the reader waits for after "Loading report...", as the program does it: the report
+    // control loads the definition and renders into a shown preview control, which has painted
+    // the first page when render() returns; the rest is laid out on the event loop, ahead of the
+    // reader, until the end of the document. The data source is the program folder's vsw.dsn,
+    // as the program finds it, here beside the report data folder.
     {
+        const QString program = QFileInfo(dataFolder).absolutePath();
+        QFile dsn(program + QStringLiteral("/vsw.dsn"));
+        if (!dsn.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            dsn.write("[ODBC]\r\nDefaultDir=[APP_PATH]/" +
+                      QFileInfo(dataFolder).fileName().toUtf8() +
+                      "\r\nExtension=txt\r\nDelimiter=|\r\nColNameHeader=True\r\n") < 0)
+            throw platform::RuntimeError(75, QStringLiteral("cannot write ") + dsn.fileName());
+        dsn.close();
+        platform::setProgramFolderOverride(program);
+        platform::PreviewControl preview;
+        preview.resize(900, 1000);
+        preview.show();
+        for (int turn = 0;
+             turn < 1000 && !(preview.windowHandle() && preview.windowHandle()->isExposed());
+             ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        platform::ReportControl control;
+        QEventLoop loop;
+        QObject::connect(&preview, &platform::PreviewControl::endOfDocument, &loop,
+                         &QEventLoop::quit);
         const auto start = Clock::now();
-        const ReportDefinition definition = readDefinition(reports, QStringLiteral("DB Main"));
-        const ReportData data(definition, settings);
-        Layout layout(definition, data);
-        layout.nextPage();
+        control.load(reports, QStringLiteral("DB Main"));
+        control.render(preview);
         r.firstPageMs = since(start);
+        if (preview.pagesPainted().empty() || preview.pagesPainted().front() != 1)
+            throw platform::RuntimeError(5, QStringLiteral("the preview painted no first page"));
+        if (!preview.state().isComplete())
+            loop.exec();
+        r.previewMs = since(start);
+        platform::setProgramFolderOverride(QString());
     }
 
     const ReportDefinition definition = readDefinition(reports, QStringLiteral("DB Main"));
@@ -133,8 +169,9 @@ int reportChildMain(int tables, const QString& dataFolder, const QString& workFo
     measureExports(tables, *document, workFolder + QStringLiteral("/report.pdf"), r.pdfMs,
                    workFolder, tables == 1000);
 
-    std::printf("REPORT %d %d %f %f %f %f %d %f %f %f\n", r.tables, r.pages, r.readMs,
-                r.firstPageMs, r.layoutMs, r.paintMs, r.paintedPages, r.pdfMs, r.floorMs, r.peakMb);
+    std::printf("REPORT %d %d %f %f %f %f %f %d %f %f %f\n", r.tables, r.pages, r.readMs,
+                r.firstPageMs, r.previewMs, r.layoutMs, r.paintMs, r.paintedPages, r.pdfMs,
+                r.floorMs, r.peakMb);
     std::fflush(stdout);
     return 0;
 }
@@ -142,9 +179,9 @@ int reportChildMain(int tables, const QString& dataFolder, const QString& workFo
 bool parseReportResult(const std::string& output, ReportResult& r) {
     const std::size_t line = output.find("REPORT ");
     return line != std::string::npos &&
-           std::sscanf(output.c_str() + line, "REPORT %d %d %lf %lf %lf %lf %d %lf %lf %lf",
-                       &r.tables, &r.pages, &r.readMs, &r.firstPageMs, &r.layoutMs, &r.paintMs,
-                       &r.paintedPages, &r.pdfMs, &r.floorMs, &r.peakMb) == 10;
+           std::sscanf(output.c_str() + line, "REPORT %d %d %lf %lf %lf %lf %lf %d %lf %lf %lf",
+                       &r.tables, &r.pages, &r.readMs, &r.firstPageMs, &r.previewMs, &r.layoutMs,
+                       &r.paintMs, &r.paintedPages, &r.pdfMs, &r.floorMs, &r.peakMb) == 11;
 }
 
 void printReportTable(const std::vector<ReportResult>& results, int repeat) {
@@ -152,18 +189,19 @@ void printReportTable(const std::vector<ReportResult>& results, int repeat) {
                 "painting: a sample of up to 2,000 pages at 100%%; peak = the report's own "
                 "process).\n\n",
                 repeat);
-    std::printf("| Tables | Pages | Read ms | First page ms | Layout ms | Layout pages/s | "
-                "Paint pages/s | PDF ms | PDF pages/s | Floor pages/s | PDF/floor | Peak MB |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| Tables | Pages | Read ms | First page ms | Preview all ms | Layout ms | "
+                "Layout pages/s | Paint pages/s | PDF ms | PDF pages/s | Floor pages/s | "
+                "PDF/floor | Peak MB |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const ReportResult& r : results) {
         const double layoutRate = r.pages / (r.layoutMs / 1000.0);
         const double paintRate = r.paintedPages / (r.paintMs / 1000.0);
         const double pdfRate = r.pages / (r.pdfMs / 1000.0);
         const double floorRate = r.pages / (r.floorMs / 1000.0);
-        std::printf("| %d | %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f%% | "
-                    "%.0f |\n",
-                    r.tables, r.pages, r.readMs, r.firstPageMs, r.layoutMs, layoutRate, paintRate,
-                    r.pdfMs, pdfRate, floorRate, 100.0 * pdfRate / floorRate, r.peakMb);
+        std::printf("| %d | %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | "
+                    "%.0f%% | %.0f |\n",
+                    r.tables, r.pages, r.readMs, r.firstPageMs, r.previewMs, r.layoutMs, layoutRate,
+                    paintRate, r.pdfMs, pdfRate, floorRate, 100.0 * pdfRate / floorRate, r.peakMb);
     }
     std::printf("\n");
 }

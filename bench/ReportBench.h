@@ -12,7 +12,8 @@ struct ReportResult {
     int tables = 0;
     int pages = 0;
     double readMs = 0;      // reading the 62 files
-    double firstPageMs = 0; // definition, data and structure read, first page laid out
+    double firstPageMs = 0; // from loading the report to the preview's first page painted
+    double previewMs = 0;   // from loading the report to the preview's last page laid out
     double layoutMs = 0;    // every page laid out (best of the runs), reading excluded
     double paintMs = 0;     // painting the sample of pages into an image at 100%
     int paintedPages = 0;

@@ -18,9 +18,10 @@
 namespace platform {
 
 namespace {
-// Pages laid out before the preview shows the first one, and per later step on the event loop.
-constexpr int kFirstPages = 3;
-constexpr qint64 kStepMilliseconds = 40;
+// Pages laid out before the preview shows the first one (the title page: it needs only the
+// chapters' own files), then as many as fit in a step on the event loop, short enough that the
+// reader can page through what is laid out meanwhile.
+constexpr int kFirstPages = 1;
 } // namespace
 
 ReportControl::ReportControl(QObject* parent) : QObject(parent) {}
@@ -99,8 +100,11 @@ void ReportControl::continueLayout(quint64 generation) {
         return;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < kStepMilliseconds && m_layout->nextPage())
+    do {
+        if (!m_layout->nextPage())
+            break;
         emit progress(m_layout->document()->pageCount());
+    } while (clock.elapsed() < m_stepMilliseconds);
     if (generation != m_generation)
         return;
     if (m_target)
@@ -111,6 +115,14 @@ void ReportControl::continueLayout(quint64 generation) {
     }
     if (m_target)
         m_target->finishDocument();
+}
+
+void ReportControl::setStepMilliseconds(int milliseconds) {
+    m_stepMilliseconds = milliseconds;
+}
+
+void ReportControl::stopLayout() {
+    ++m_generation; // the steps still queued do nothing
 }
 
 void ReportControl::finishLayout() {

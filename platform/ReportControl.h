@@ -23,9 +23,9 @@ class Layout;
 // The report control: loads a named report from an XML definition file and renders it into
 // the preview control or into a file, reporting progress per laid-out page.
 //
-// A render into the preview lays out the first pages at once and shows the first page; the
-// rest is laid out in steps on the event loop, ahead of the reader, and the preview's
-// end-of-document comes when the last page is laid out.
+// A render into the preview lays out the first page at once and shows it; the rest is laid out
+// in short steps on the event loop, ahead of the reader (who can page through the pages laid
+// out so far), and the preview's end-of-document comes when the last page is laid out.
 class ReportControl : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +57,12 @@ public:
 
     // Lays out the current render to its end (a render into the preview goes on by itself).
     void finishLayout();
+    // Stops a render into the preview from going on by itself (a new build is about to write
+    // the report data files it reads); finishLayout() or renderToFile() still complete it.
+    void stopLayout();
+    // How long a step of the layout on the event loop goes on (30 ms); at least one page is laid
+    // out per step.
+    void setStepMilliseconds(int milliseconds);
 
     // The document of the last render; nullptr before the first.
     std::shared_ptr<const report::Document> document() const;
@@ -76,6 +82,7 @@ private:
     std::vector<std::pair<QString, QString>> m_parameters;
     QPointer<PreviewControl> m_target;
     quint64 m_generation = 0;
+    int m_stepMilliseconds = 30;
 };
 
 } // namespace platform

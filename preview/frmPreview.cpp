@@ -293,6 +293,11 @@ void frmPreview::toolClick(const QString& id) {
 }
 
 void frmPreview::UpdateNavigation() {
+    UpdatePageButtons();
+    m_page->setText(QString::number(m_pri->currentPage()));
+}
+
+void frmPreview::UpdatePageButtons() {
     const int page = m_pri->currentPage();
     const bool atFirst = page == 1;
     const bool atLast = page == m_pri->pageCount();
@@ -300,7 +305,6 @@ void frmPreview::UpdateNavigation() {
     findChild<QAction*>(QStringLiteral("ID_First"))->setEnabled(!atFirst);
     findChild<QAction*>(QStringLiteral("ID_Next"))->setEnabled(!atLast);
     findChild<QAction*>(QStringLiteral("ID_Last"))->setEnabled(!atLast);
-    m_page->setText(QString::number(page));
 }
 
 void frmPreview::ShowZoom() {
@@ -332,6 +336,10 @@ void frmPreview::Print(bool withDialog) {
                                    "report, or export it to a PDF file."));
         return;
     }
+    // Every page, also those not laid out yet.
+    platform::setMousePointer(platform::kPointerHourglass);
+    m_rep->finishLayout();
+    platform::setMousePointer(platform::kPointerDefault);
     const std::unique_ptr<QPrinter> printer = printers.makePrinter();
     m_pri->preparePrinter(*printer);
     if (withDialog && !printers.choose(*printer, this))
@@ -343,17 +351,30 @@ void frmPreview::Print(bool withDialog) {
 
 void frmPreview::pagesArrived(int count) {
     m_numPages->setText(countCaption(count));
-    // The build does not return to the event loop while pages arrive: the count shows now, at
-    // most a few times a second.
+    // Next and Last lead to the pages just laid out (the page box is left to the reader).
+    UpdatePageButtons();
+    // An export lays out what is left without returning to the event loop: the count shows
+    // now, at most a few times a second.
     if (m_numPages->isVisible() && (!m_countShown.isValid() || m_countShown.elapsed() >= 200)) {
         m_numPages->repaint();
         m_countShown.start();
     }
 }
 
+void frmPreview::readerReady() {
+    m_numPages->setText(countCaption(m_pri->pageCount()));
+    UpdateNavigation();
+    m_pri->setEnabled(true);
+    m_tb->setEnabled(true);
+    setEnabled(true);
+}
+
 void frmPreview::endOfDocument() {
     m_numPages->setText(countCaption(m_pri->pageCount()));
     UpdateNavigation();
+    // An export that laid out the rest first says "Ready." and enables the window itself.
+    if (m_exporting)
+        return;
     SetStatus(QStringLiteral("Ready."));
     m_pri->setEnabled(true);
     m_tb->setEnabled(true);
@@ -362,16 +383,26 @@ void frmPreview::endOfDocument() {
 }
 
 void frmPreview::progress(int page) {
-    SetStatus((m_exporting ? QStringLiteral("Exporting report....(Page ")
-                           : QStringLiteral("Building report....(Page ")) +
-              QString::number(page) + QLatin1Char(')'));
+    // Pages come by the thousand a second: the text is painted at once a few times a second,
+    // and by the event loop otherwise.
+    const bool now = !m_statusShown.isValid() || m_statusShown.elapsed() >= 100;
+    showStatus((m_exporting ? QStringLiteral("Exporting report....(Page ")
+                            : QStringLiteral("Building report....(Page ")) +
+                   QString::number(page) + QLatin1Char(')'),
+               now);
 }
 
 void frmPreview::SetStatus(const QString& text) {
-    m_sb->setText(text);
     // The build never returns to the event loop between its steps: paint the text now.
-    if (m_sb->isVisible())
+    showStatus(text, true);
+}
+
+void frmPreview::showStatus(const QString& text, bool paintNow) {
+    m_sb->setText(text);
+    if (paintNow && m_sb->isVisible()) {
         m_sb->repaint();
+        m_statusShown.start();
+    }
     emit statusShown(text);
 }
 
@@ -380,6 +411,8 @@ QString frmPreview::statusText() const {
 }
 
 void frmPreview::disableForBuild() {
+    // A render still going on reads the report data files the build is about to write.
+    m_rep->stopLayout();
     m_tb->setEnabled(false);
     m_pri->setEnabled(false);
     setEnabled(false);
@@ -395,6 +428,10 @@ void frmPreview::loadReport(const QString& definitionPath, const QString& report
 
 void frmPreview::renderReport() {
     m_rep->render(*m_pri);
+    // The first page is shown and the rest is laid out on the event loop: the reader can page,
+    // zoom and export meanwhile; "Ready." comes with the end of the document.
+    if (!m_pri->state().isComplete())
+        readerReady();
 }
 
 void frmPreview::recoverFromFailedBuild() {

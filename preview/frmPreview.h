@@ -20,8 +20,9 @@ class ReportControl;
 } // namespace platform
 
 // The report preview window: one instance for the whole run, created on first use and again
-// after the user has closed it. A build disables it; the end of the rendered document enables
-// it again.
+// after the user has closed it. A build disables it; the first page of the rendered document
+// enables it again (the rest is laid out while the reader pages), and the end of the document
+// shows "Ready.".
 class frmPreview : public QMainWindow, public ReportPreview {
     Q_OBJECT
 public:
@@ -68,6 +69,11 @@ private:
     QAction* addTool(const char* id, const QString& caption, const QString& toolTip);
     void toolClick(const QString& id);
     void UpdateNavigation();
+    // The page buttons' part of UpdateNavigation.
+    void UpdatePageButtons();
+    // The first pages of a render are shown: the window is enabled while the rest is laid out.
+    void readerReady();
+    void showStatus(const QString& text, bool paintNow);
     void ShowZoom();
     void ZoomBy(double step);
     void previewKeyDown(int keyCode, int shift);
@@ -89,5 +95,6 @@ private:
     QComboBox* m_zoom = nullptr;
     bool m_exporting = false;
     QElapsedTimer m_countShown;
+    QElapsedTimer m_statusShown;
     Exporter m_exporter;
 };

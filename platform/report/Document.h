@@ -15,8 +15,11 @@
 //
 // Page numbers are plain int throughout: a report of more than 32,767 pages works.
 // The layout fills a document page by page (Layout.h); `complete` tells when it is done.
-// Blocks and anchors are all known before the first page is laid out; the pages of anchors
-// and blocks not laid out yet are 0.
+// The anchors of every chapter and object are known before the first page is laid out (the
+// notes on the report data, a last chapter, join them when the data has all been read); the
+// blocks grow with the pages, and are all there once the document is complete. The pages of
+// anchors and blocks not laid out yet are 0, and an anchor's `block` is -1 until its heading
+// is made.
 
 #include <QColor>
 #include <QMarginsF>

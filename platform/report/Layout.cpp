@@ -11,6 +11,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 
 namespace platform::report {
 
@@ -264,21 +265,26 @@ struct Layout::Private : PageSource {
         return data.records(file)[static_cast<std::size_t>(index)];
     }
 
-    void heading(int level, const QString& title, int anchorLevel = 0, const QString& key = {}) {
+    // A heading block; a chapter's or object's carries its anchor (made beforehand).
+    void heading(int level, const QString& title, int anchor = -1) {
         Block b;
         b.kind = BlockKind::Heading;
         b.level = level;
         b.title = title;
-        if (anchorLevel > 0) {
-            Anchor a;
-            a.level = anchorLevel;
-            a.title = title;
-            a.key = key;
-            a.block = static_cast<int>(document->blocks.size());
-            b.anchor = static_cast<int>(document->anchors.size());
-            document->anchors.push_back(a);
+        if (anchor >= 0) {
+            b.anchor = anchor;
+            document->anchors[static_cast<std::size_t>(anchor)].block =
+                static_cast<int>(document->blocks.size());
         }
         document->blocks.push_back(std::move(b));
+    }
+    int addAnchor(int level, const QString& title, const QString& key) {
+        Anchor a;
+        a.level = level;
+        a.title = title;
+        a.key = key;
+        document->anchors.push_back(a);
+        return static_cast<int>(document->anchors.size()) - 1;
     }
 
     GridItem gridItem(const Element& e, Scope& scope) {
@@ -295,6 +301,33 @@ struct Layout::Private : PageSource {
                 item.properties.push_back({c.label, *value});
         scope.resize(depth);
         return item;
+    }
+
+    std::unordered_map<const Element*, std::vector<TableColumn>> tableColumns;
+    // Widens a column whose heading's longest word would not fit it (a heading is never
+    // broken inside a word), taking the room from the columns that have more than their own
+    // heading needs, in proportion to what they can spare.
+    void fitHeadings(std::vector<TableColumn>& columns) {
+        Measure& m = measure(Style::TableHead);
+        std::vector<float> need;
+        float missing = 0, spare = 0;
+        for (const TableColumn& c : columns) {
+            float longest = 0;
+            for (const QString& word : c.heading.split(u' ', Qt::SkipEmptyParts))
+                longest = std::max(longest, m.width(word));
+            need.push_back(longest + 2 * kCellPadX + 0.05f);
+            missing += std::max(0.0f, need.back() - c.width);
+            spare += std::max(0.0f, c.width - need.back());
+        }
+        if (missing <= 0 || spare <= 0)
+            return;
+        const float share = std::min(1.0f, missing / spare);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].width < need[i])
+                columns[i].width += (need[i] - columns[i].width) * std::min(1.0f, spare / missing);
+            else
+                columns[i].width -= (columns[i].width - need[i]) * share;
+        }
     }
 
     void elements(const std::vector<Element>& list, Scope& scope) {
@@ -332,12 +365,17 @@ struct Layout::Private : PageSource {
                 Block b;
                 b.kind = BlockKind::Table;
                 b.title = e.title;
-                double weights = 0;
-                for (const Column& c : e.columns)
-                    weights += c.width;
-                for (const Column& c : e.columns)
-                    b.columns.push_back(
-                        {c.label, float(c.width / weights * double(right - left)), c.align});
+                std::vector<TableColumn>& columns = tableColumns[&e];
+                if (columns.empty()) {
+                    double weights = 0;
+                    for (const Column& c : e.columns)
+                        weights += c.width;
+                    for (const Column& c : e.columns)
+                        columns.push_back(
+                            {c.label, float(c.width / weights * double(right - left)), c.align});
+                    fitHeadings(columns);
+                }
+                b.columns = columns;
                 b.rows.reserve(found.size());
                 for (int r : found) {
                     const QStringList& rec = record(e.source.file, r);
@@ -392,6 +430,25 @@ struct Layout::Private : PageSource {
         }
     }
 
+    // The structure is made as the pagination reaches it, a unit at a time: a chapter's
+    // heading, or one object with all its blocks. What the title page and the contents need
+    // (which chapters there are, every chapter's and object's title) is known beforehand from
+    // the chapters' own files, so the first pages need none of the other files.
+    struct Unit {
+        const Chapter* chapter = nullptr;
+        int record = -1; // the object's record in the chapter's file; -1: the chapter heading
+        int anchor = -1;
+    };
+    std::vector<Unit> units;
+    std::size_t unitsMade = 0;
+    // The notes on the report data (a last chapter) are known once every file has been read:
+    // when the structure reaches its end, or sooner when the contents must know (placeContents).
+    bool notesKnown = false;
+    bool notesMade = false;
+    QStringList notes;
+    int notesAnchor = -1;
+    static QString notesTitle() { return QStringLiteral("Notes on the report data"); }
+
     void buildStructure() {
         Document& doc = *document;
         Scope scope;
@@ -436,32 +493,83 @@ struct Layout::Private : PageSource {
             b.contentsDepth = definition.contentsDepth;
             doc.blocks.push_back(std::move(b));
         }
+        // Every chapter's and object's anchor, in reading order.
         for (const Chapter* c : present) {
-            heading(1, c->title, 1, c->title);
+            units.push_back({c, -1, addAnchor(1, c->title, c->title)});
             QHash<QString, int> seen;
             Scope objectScope;
             for (int r : matching(c->source, objectScope)) {
                 objectScope.emplace_back(c->source.file, &record(c->source.file, r));
                 const QString title = expand(c->objectTitle, objectScope);
-                const int n = ++seen[title];
-                heading(2, title, 2,
-                        c->title + u'/' + title +
-                            (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()));
-                elements(c->elements, objectScope);
                 objectScope.pop_back();
+                const int n = ++seen[title];
+                units.push_back(
+                    {c, r,
+                     addAnchor(2, title,
+                               c->title + u'/' + title +
+                                   (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()))});
             }
         }
-        const QStringList notes = data.notes();
-        if (!notes.isEmpty()) {
-            const QString title = QStringLiteral("Notes on the report data");
-            heading(1, title, 1, title);
-            for (const QString& note : notes) {
-                Block b;
-                b.kind = BlockKind::Paragraph;
-                b.text = note;
-                doc.blocks.push_back(std::move(b));
+    }
+
+    // Reads every file to learn whether there are notes; the notes chapter's anchor follows
+    // every other.
+    void learnNotes() {
+        if (notesKnown)
+            return;
+        notesKnown = true;
+        data.readAll();
+        notes = data.notes();
+        if (!notes.isEmpty())
+            notesAnchor = addAnchor(1, notesTitle(), notesTitle());
+        // Contents pages laid out while this was open kept room for the entry: laid out again
+        // when next asked for, they show it.
+        for (const Block& b : document->blocks)
+            if (b.kind == BlockKind::Contents && b.firstPage > 0)
+                std::erase_if(kept, [&](const auto& k) {
+                    return k.first >= b.firstPage && k.first <= b.lastPage;
+                });
+    }
+
+    // Makes the next unit of the structure; false when it is all made.
+    bool makeNextUnit() {
+        if (unitsMade < units.size()) {
+            const Unit& u = units[unitsMade++];
+            const Anchor& a = document->anchors[static_cast<std::size_t>(u.anchor)];
+            if (u.record < 0) {
+                heading(1, a.title, u.anchor);
+                return true;
             }
+            Scope objectScope;
+            objectScope.emplace_back(u.chapter->source.file,
+                                     &record(u.chapter->source.file, u.record));
+            heading(2, a.title, u.anchor);
+            elements(u.chapter->elements, objectScope);
+            return true;
         }
+        if (notesMade)
+            return false;
+        notesMade = true;
+        learnNotes();
+        if (notes.isEmpty())
+            return false;
+        heading(1, notesTitle(), notesAnchor);
+        for (const QString& note : notes) {
+            Block b;
+            b.kind = BlockKind::Paragraph;
+            b.text = note;
+            document->blocks.push_back(std::move(b));
+        }
+        return true;
+    }
+
+    // Makes the structure up to block `index` and the block after it (a heading looks at what
+    // follows it, and units are made whole, so that is all it looks at); false when the report
+    // has no block `index`. Block references taken before a call may be left dangling.
+    bool reach(std::size_t index) {
+        while (document->blocks.size() <= index + 1 && makeNextUnit()) {
+        }
+        return index < document->blocks.size();
     }
 
     // --- Pagination --------------------------------------------------------------------------
@@ -759,11 +867,20 @@ struct Layout::Private : PageSource {
     }
 
     std::vector<int> contentsEntries;
+    std::size_t contentsAnchors = 0; // the anchors contentsEntries was made from
     bool placeContents(Block& b) {
-        if (contentsEntries.empty())
-            for (std::size_t a = 0; a < document->anchors.size(); ++a)
-                if (document->anchors[a].level <= b.contentsDepth)
-                    contentsEntries.push_back(static_cast<int>(a));
+        const auto entries = [&] {
+            if (contentsAnchors != document->anchors.size()) {
+                contentsEntries.clear();
+                for (std::size_t a = 0; a < document->anchors.size(); ++a)
+                    if (document->anchors[a].level <= b.contentsDepth)
+                        contentsEntries.push_back(static_cast<int>(a));
+                contentsAnchors = document->anchors.size();
+            }
+            // While it is open whether there are notes, their entry keeps its room at the end
+            // (its lines are laid out when the page is laid out again after they are known).
+            return contentsEntries.size() + (notesKnown ? 0 : 1);
+        };
         chapterTitle = b.title;
         if (unit == 0 && !started) {
             touch(b);
@@ -774,18 +891,33 @@ struct Layout::Private : PageSource {
             fresh = false;
         }
         const float numberWidth = 14.0f;
-        while (unit < contentsEntries.size()) {
-            const int a = contentsEntries[unit];
-            const Anchor& anchor = document->anchors[static_cast<std::size_t>(a)];
-            const Style s = anchor.level == 1 ? Style::ContentsLevel1 : Style::ContentsLevel2;
-            const float indent = anchor.level == 1 ? 0.0f : 6.0f;
-            const float before = anchor.level == 1 && unit > 0 ? 2.5f : 0.0f;
+        while (unit < entries()) {
+            const bool open = unit >= contentsEntries.size();
+            const int a = open ? -1 : contentsEntries[unit];
+            const Anchor* anchor = open ? nullptr : &document->anchors[static_cast<std::size_t>(a)];
+            const int level = open ? 1 : anchor->level;
+            const QString& title = open ? notesTitle() : anchor->title;
+            const Style s = level == 1 ? Style::ContentsLevel1 : Style::ContentsLevel2;
+            const float indent = level == 1 ? 0.0f : 6.0f;
+            const float before = level == 1 && unit > 0 ? 2.5f : 0.0f;
             const float titleWidth = right - left - indent - numberWidth - 4.0f;
-            const QStringList t = wrap(anchor.title, titleWidth, measure(s));
+            const QStringList t = wrap(title, titleWidth, measure(s));
             const float h = before + float(t.size()) * lineHeight(s);
-            if (y + h > bodyBottom && !fresh)
+            if (y + h > bodyBottom && !fresh) {
+                // Room on a page of its own is kept only for an entry that is there.
+                if (open) {
+                    learnNotes();
+                    continue;
+                }
                 return false;
+            }
             touch(b);
+            if (open) {
+                y += h;
+                fresh = false;
+                ++unit;
+                continue;
+            }
             y += before;
             lines(s, Role::ContentsText, left + indent, y, titleWidth, t, currentIndex());
             const float lastY = y + float(t.size() - 1) * lineHeight(s);
@@ -1040,18 +1172,17 @@ struct Layout::Private : PageSource {
 
     // Lays out the page numbered `number` into `target`, from where the layout stands.
     void layOutPage(Page& target, int number) {
-        const auto& blocks = document->blocks;
         sheet = &target;
         pageNumber = number;
-        if (block >= blocks.size()) {
+        if (!reach(block)) {
             startPage(false); // nothing to show: one blank page
             return;
         }
-        startPage(blocks[block].kind != BlockKind::TitlePage);
+        startPage(document->blocks[block].kind != BlockKind::TitlePage);
         const std::size_t startBlock = block, startUnit = unit;
         const int startLine = rowLine;
-        while (block < blocks.size()) {
-            const BlockKind kind = blocks[block].kind;
+        while (reach(block)) {
+            const BlockKind kind = document->blocks[block].kind;
             if (kind == BlockKind::TitlePage && !fresh)
                 break;
             if (kind == BlockKind::Contents && !fresh)
@@ -1086,7 +1217,7 @@ struct Layout::Private : PageSource {
         Document& doc = *document;
         if (doc.complete)
             return false;
-        if (block >= doc.blocks.size() && !checkpoints.empty()) {
+        if (!reach(block) && !checkpoints.empty()) {
             doc.complete = true;
             return false;
         }
@@ -1094,7 +1225,7 @@ struct Layout::Private : PageSource {
         Page laidOut;
         layOutPage(laidOut, static_cast<int>(checkpoints.size()));
         keep(static_cast<int>(checkpoints.size()), std::move(laidOut));
-        if (block >= doc.blocks.size())
+        if (!reach(block))
             doc.complete = true;
         return true;
     }

@@ -22,8 +22,10 @@ struct LayoutOptions {
 // Turns a definition and its data into a document, page by page, so that a reader can be
 // shown the first pages while the rest is still being laid out.
 //
-// The constructor builds the whole logical structure (blocks and anchors) from the data,
-// which is quick; nextPage() then lays out one page at a time. Pagination follows these rules:
+// The constructor reads only what the title page and the contents need (the chapters' own
+// files: every chapter's and object's title); nextPage() then lays out one page at a time,
+// making each object's blocks when the pages reach it, so the first page comes at once
+// whatever the size of the report. Pagination follows these rules:
 // chapters start on a new page; a heading never ends a page (it goes with the first line of
 // what follows it); a property grid item stays on one page when it fits on one; table rows
 // flow across pages with the column headings repeated, and a block that continues on a new

@@ -14,13 +14,15 @@ namespace platform::report {
 QFont styleFont(const TextStyle& style) {
     QFont font(style.family);
     // Sized in hundredths of a millimetre; no hinting, no kerning, so that the width the layout
-    // adds up from single characters is the width drawn at every scale.
+    // adds up from single characters is the width drawn at every scale. No shaping either:
+    // Latin text needs none, and its ligatures ("fi", "ff") would be one glyph each, which a
+    // PDF reader's search and copy cannot turn back into the letters.
     font.setPixelSize(static_cast<int>(std::lround(style.pointSize * 25.4 / 72.0 * kUnitsPerMm)));
     font.setBold(style.bold);
     font.setItalic(style.italic);
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::PreferOutline);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     return font;
 }
 
@@ -40,6 +42,7 @@ void paintPage(const Document& document, int number, QPainter& painter, const QR
 
     struct Face {
         QFont font;
+        std::optional<QFontMetricsF> metrics; // measures right-aligned and centred runs
         double ascent = 0, descent = 0;
     };
     std::array<std::optional<Face>, kStyleCount> faces;
@@ -48,14 +51,16 @@ void paintPage(const Document& document, int number, QPainter& painter, const QR
         if (!slot) {
             Face f;
             f.font = styleFont(document.style(s));
-            const QFontMetricsF metrics(f.font);
-            f.ascent = metrics.ascent();
-            f.descent = metrics.descent();
-            slot = f;
+            f.metrics.emplace(f.font);
+            f.ascent = f.metrics->ascent();
+            f.descent = f.metrics->descent();
+            slot = std::move(f);
         }
         return *slot;
     };
-    std::optional<Style> current;
+    // The painter's font and pen are set only when they change: a page has a few styles and
+    // many runs, and every change is a state change in a PDF's page.
+    int current = -1; // the style set, -1 for none
 
     for (const PageItem& item : page.items) {
         const QRectF rect(item.x * kUnitsPerMm, item.y * kUnitsPerMm, item.w * kUnitsPerMm,
@@ -70,6 +75,7 @@ void paintPage(const Document& document, int number, QPainter& painter, const QR
             if (item.dotted)
                 pen.setDashPattern({0.5, 3.0});
             painter.setPen(pen);
+            current = -1; // the text's pen is set again
             painter.drawLine(rect.topLeft(), rect.topLeft() + QPointF(rect.width(), rect.height()));
             break;
         }
@@ -78,16 +84,16 @@ void paintPage(const Document& document, int number, QPainter& painter, const QR
             if (text.isEmpty())
                 break;
             const Face& f = face(item.style);
-            if (current != item.style) {
+            if (current != static_cast<int>(item.style)) {
                 painter.setFont(f.font);
-                current = item.style;
+                painter.setPen(document.style(item.style).color);
+                current = static_cast<int>(item.style);
             }
-            painter.setPen(document.style(item.style).color);
             const double baseline =
                 rect.top() + (rect.height() - f.ascent - f.descent) / 2.0 + f.ascent;
             double x = rect.left();
             if (item.align != Align::Left) {
-                const double width = QFontMetricsF(f.font).horizontalAdvance(text);
+                const double width = f.metrics->horizontalAdvance(text);
                 x = item.align == Align::Right ? rect.right() - width
                                                : rect.left() + (rect.width() - width) / 2.0;
             }

@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +21,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 
@@ -317,6 +320,50 @@ TEST_F(PreviewWindow, CountFollowsArrivingPages) {
     preview.pri()->finishDocument();
     EXPECT_TRUE(preview.isEnabled());
     EXPECT_EQ(preview.statusText(), QStringLiteral("Ready."));
+}
+
+// A render of a real report as the build does it: the window is enabled with the first page
+// while the rest is laid out on the event loop; the reader can go to the pages laid out so
+// far, the count and Next follow them, and "Ready." comes with the end of the document.
+TEST_F(PreviewWindow, UsableWhileTheReportIsLaidOut) {
+    const QString program = sandbox.programFolder();
+    QFile::copy(QStringLiteral(SHIPPED_REPORTS), program + QStringLiteral("/Reports.xml"));
+    QFile::copy(QStringLiteral(SHIPPED_REPORTS)
+                    .replace(QLatin1String("Reports.xml"), QLatin1String("vsw.dsn")),
+                program + QStringLiteral("/vsw.dsn"));
+    const QDir fixture(QStringLiteral(REPORT_DATA_FIXTURE));
+    for (const QString& name : fixture.entryList(QDir::Files))
+        QFile::copy(fixture.filePath(name), sandbox.reportDataFolder() + name);
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    preview.rep()->setStepMilliseconds(0); // a page per step: the fixture's report is short
+    preview.disableForBuild();
+    preview.loadReport(program + QStringLiteral("/Reports.xml"), QStringLiteral("DB Main"));
+    preview.renderReport();
+    EXPECT_TRUE(preview.isEnabled());
+    EXPECT_TRUE(preview.tb()->isEnabled());
+    EXPECT_TRUE(preview.pri()->isEnabled());
+    EXPECT_FALSE(preview.pri()->state().isComplete());
+    EXPECT_NE(preview.statusText(), QStringLiteral("Ready."));
+    ASSERT_FALSE(preview.pri()->pagesPainted().empty());
+    EXPECT_EQ(preview.pri()->pagesPainted().front(), 1);
+
+    // A few turns of the event loop bring more pages; Next goes to them.
+    QSignalSpy end(preview.pri(), &platform::PreviewControl::endOfDocument);
+    while (preview.pri()->pageCount() < 3 && end.isEmpty())
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(end.isEmpty());
+    EXPECT_EQ(countLabel(), QStringLiteral("of %1").arg(preview.pri()->pageCount()));
+    EXPECT_TRUE(tool("ID_Next")->isEnabled());
+    tool("ID_Next")->trigger();
+    EXPECT_EQ(preview.pri()->currentPage(), 2);
+    EXPECT_TRUE(preview.statusText().startsWith(QLatin1String("Building report....(Page ")));
+
+    ASSERT_TRUE(end.wait(30000));
+    EXPECT_EQ(preview.statusText(), QStringLiteral("Ready."));
+    EXPECT_GT(preview.pri()->pageCount(), 20);
+    EXPECT_EQ(countLabel(), QStringLiteral("of %1").arg(preview.pri()->pageCount()));
+    EXPECT_EQ(preview.pri()->currentPage(), 2);
 }
 
 // Printing through the seam: a PDF file stands in for the printer, and the dialog's choice of

@@ -71,6 +71,27 @@ TEST(Layout, TableHeadingsRepeatAfterAPageBreak) {
     }
 }
 
+// A column heading breaks only between words: a narrow column ("Checked" of relationships)
+// is widened to its heading's longest word.
+TEST(Layout, ColumnHeadingsBreakOnlyBetweenWords) {
+    const Document& d = *fixture().document;
+    int heads = 0;
+    for (int number = 1; number <= d.pageCount(); ++number)
+        for (const PageItem& item : d.page(number).items) {
+            if (item.role != Role::TableHead)
+                continue;
+            QStringList words;
+            for (const TableColumn& c : d.blocks[static_cast<std::size_t>(item.block)].columns)
+                words += c.heading.split(u' ');
+            for (const QString& word : item.text.split(u' ', Qt::SkipEmptyParts)) {
+                ++heads;
+                EXPECT_TRUE(words.contains(word))
+                    << "page " << number << ": " << word.toStdString();
+            }
+        }
+    EXPECT_GT(heads, 100);
+}
+
 // Every item lies inside the margins, and no text lies over another.
 TEST(Layout, NoItemOutsideThePrintableAreaOrOverAnother) {
     const Document& d = *fixture().document;
@@ -205,19 +226,38 @@ TEST(Layout, PageNumbersBeyond32767) {
 namespace {
 
 // Pages are not all kept: a page asked for again is laid out again from where it begins, and
-// must come out as it did the first time, whatever page was laid out in between.
+// must come out as it did the first time, whatever page was laid out in between. The one
+// difference: the contents, laid out before the notes on the report data were known (the
+// fixture has some), kept room for their entry, and show it when laid out again.
 TEST(Layout, APageLaidOutAgainIsTheSame) {
     const LaidOut& f = fixture();
-    Layout layout(f.definition, *f.data);
+    const ReportData data(f.definition, f.data->settings());
+    Layout layout(f.definition, data);
     std::vector<Page> first;
     while (layout.nextPage())
         first.push_back(layout.document()->page(layout.document()->pageCount()));
     const auto document = layout.document();
     ASSERT_EQ(static_cast<int>(first.size()), document->pageCount());
     ASSERT_GT(first.size(), 20u);
+    const Anchor& notes = document->anchors.back();
+    ASSERT_EQ(notes.title, QStringLiteral("Notes on the report data"));
+    const int notesEntry = static_cast<int>(document->anchors.size()) - 1;
+    bool notesListed = false;
     for (int number : {2, static_cast<int>(first.size()), 5, 1, 17, 3}) {
-        const Page again = document->page(number);
+        Page again = document->page(number);
         const Page& was = first[static_cast<std::size_t>(number - 1)];
+        // The notes entry: its title, leader and page number, at the contents' end.
+        const auto entry = std::find_if(again.items.begin(), again.items.end(), [&](auto& i) {
+            return i.role == Role::ContentsText && i.text == notes.title;
+        });
+        if (entry != again.items.end()) {
+            EXPECT_FALSE(notesListed);
+            notesListed = true;
+            const auto end = entry + 3;
+            ASSERT_EQ(end[-1].ref, notesEntry);
+            EXPECT_EQ(itemText(*document, number, end[-1]), QString::number(notes.page));
+            again.items.erase(entry, end);
+        }
         ASSERT_EQ(again.items.size(), was.items.size()) << "page " << number;
         for (std::size_t i = 0; i < was.items.size(); ++i) {
             EXPECT_EQ(again.items[i].text, was.items[i].text) << "page " << number;
@@ -225,6 +265,30 @@ TEST(Layout, APageLaidOutAgainIsTheSame) {
             EXPECT_EQ(again.items[i].block, was.items[i].block) << "page " << number;
         }
         EXPECT_EQ(again.chapter, was.chapter);
+    }
+    EXPECT_TRUE(notesListed);
+}
+
+// The first page needs only the title page and the chapters' own files: the objects' blocks
+// are made as the pages reach them, while every chapter and object has its anchor at once (for
+// the contents); by the end each anchor has its heading and page.
+TEST(Layout, TheStructureGrowsWithThePages) {
+    const LaidOut& f = fixture();
+    const ReportData data(f.definition, f.data->settings());
+    Layout layout(f.definition, data);
+    ASSERT_TRUE(layout.nextPage());
+    const auto document = layout.document();
+    // The title page, the contents, and at most the first chapter's heading.
+    EXPECT_LE(document->blocks.size(), 3u);
+    EXPECT_EQ(document->anchors.size() + 1, f.document->anchors.size()); // all but the notes
+    while (layout.nextPage()) {
+    }
+    ASSERT_EQ(document->blocks.size(), f.document->blocks.size());
+    ASSERT_EQ(document->anchors.size(), f.document->anchors.size());
+    for (const Anchor& anchor : document->anchors) {
+        EXPECT_GT(anchor.page, 0) << anchor.key.toStdString();
+        ASSERT_GE(anchor.block, 0) << anchor.key.toStdString();
+        EXPECT_EQ(document->blocks[static_cast<std::size_t>(anchor.block)].title, anchor.title);
     }
 }
 

@@ -57,7 +57,7 @@ TEST(Painting, TextIsPaintedWhereTheModelPutsIt) {
     EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255));
 }
 
-// The PDF holds the report's text, as poppler reads it back.
+// The PDF holds the report's text, as poppler reads it back, letter by letter.
 TEST(Painting, PdfReadsBackWithItsText) {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
@@ -75,6 +75,10 @@ TEST(Painting, PdfReadsBackWithItsText) {
                                  "dbo.Table102", "Col102_70", "TableProps FullTextKeyColumn v002",
                                  "word02499 FROM dbo.Table101", "([Code] LIKE 'A|B')"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
+    // Letters a font could join ("fi", "ff") come back as letters, so search and copy find them.
+    for (const char* expected : {"Quoted identifiers", "Text filegroup", "User-defined functions"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
+    EXPECT_FALSE(text.contains(QChar(0xfb01))); // no "fi" ligature
     EXPECT_TRUE(text.contains(QStringLiteral("Page 2 of %1").arg(written)));
 }
 
