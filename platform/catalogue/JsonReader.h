@@ -112,17 +112,26 @@ inline const char* quoteOrBackslash(const char* p, const char* end) {
     }
 }
 
+// The bytes at `p` as a word of type Word, whatever the alignment.
+template <class Word> inline Word word(const char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 // Whether `size` bytes at `a` and `b` are the same: for the short texts of keys and names, eight
-// bytes at a time without a call.
+// bytes at a time without a call, the last word overlapping the one before it.
 inline bool sameBytes(const char* a, const char* b, qsizetype size) {
-    for (; size >= 8; size -= 8, a += 8, b += 8) {
-        std::uint64_t x = 0;
-        std::uint64_t y = 0;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y)
-            return false;
+    if (size >= 8) {
+        for (; size > 8; size -= 8, a += 8, b += 8) {
+            if (word<std::uint64_t>(a) != word<std::uint64_t>(b))
+                return false;
+        }
+        return word<std::uint64_t>(a + size - 8) == word<std::uint64_t>(b + size - 8);
     }
+    if (size >= 4)
+        return word<std::uint32_t>(a) == word<std::uint32_t>(b) &&
+               word<std::uint32_t>(a + size - 4) == word<std::uint32_t>(b + size - 4);
     for (; size > 0; --size)
         if (*a++ != *b++)
             return false;
@@ -180,11 +189,30 @@ private:
     };
     static constexpr std::size_t kSlots = std::size_t(1) << 14;
 
+    // Eight bytes at a time, like sameBytes: the last word overlaps the one before it, and
+    // texts of fewer than eight bytes are read as two overlapping halves. The slot is taken
+    // from the high bits of the last product, which depend on every byte.
     static std::uint32_t hash(const char* at, qsizetype size) {
-        std::uint32_t h = 2166136261u; // FNV-1a
-        for (qsizetype i = 0; i < size; ++i)
-            h = (h ^ static_cast<unsigned char>(at[i])) * 16777619u;
-        return h ^ (h >> 15);
+        constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+        std::uint64_t h = static_cast<std::uint64_t>(size) * kMultiplier;
+        const auto mix = [&](std::uint64_t w) {
+            h = (h ^ w) * kMultiplier;
+            h ^= h >> 29;
+        };
+        if (size >= 8) {
+            for (; size > 8; size -= 8, at += 8)
+                mix(word<std::uint64_t>(at));
+            mix(word<std::uint64_t>(at + size - 8));
+        } else if (size >= 4) {
+            mix((std::uint64_t(word<std::uint32_t>(at)) << 32) |
+                word<std::uint32_t>(at + size - 4));
+        } else {
+            std::uint64_t w = 0;
+            for (qsizetype i = 0; i < size; ++i)
+                w = (w << 8) | static_cast<unsigned char>(at[i]);
+            mix(w);
+        }
+        return static_cast<std::uint32_t>((h * kMultiplier) >> 32);
     }
 
     std::vector<Entry> m_entries;

@@ -134,25 +134,25 @@ void completeView(ViewNode& v) {
 
 Bindings::Bindings(const DatabaseNode& db) {
     for (const auto& r : db.rules.nodes)
-        rules.insert(NameIndex::key(r->name, r->owner), r.get());
+        rules.insert(OwnerAndName(r->owner, r->name), r.get());
     for (const auto& d : db.defaults.nodes)
-        defaults.insert(NameIndex::key(d->name, d->owner), d.get());
+        defaults.insert(OwnerAndName(d->owner, d->name), d.get());
     for (const auto& d : db.userDefinedDatatypes.nodes)
         datatypes[d->name].push_back(d.get());
 }
 
 void Bindings::bind(const ColumnNode* c) const {
     if (!c->rule.isEmpty() && !rules.isEmpty()) {
-        if (RuleOrDefaultNode* r = rules.value(NameIndex::key(c->rule, c->ruleOwner)))
+        if (RuleOrDefaultNode* r = rules.value(OwnerAndName(c->ruleOwner, c->rule)))
             r->boundColumns.push_back(c);
     }
     if (!c->defaultName.isEmpty() && !defaults.isEmpty()) {
-        if (RuleOrDefaultNode* d = defaults.value(NameIndex::key(c->defaultName, c->defaultOwner)))
+        if (RuleOrDefaultNode* d = defaults.value(OwnerAndName(c->defaultOwner, c->defaultName)))
             d->boundColumns.push_back(c);
     }
     if (datatypes.isEmpty())
         return;
-    const auto found = datatypes.constFind(c->datatype);
+    const auto found = datatypes.constFind(QStringView(c->datatype));
     if (found != datatypes.cend()) {
         for (UserDefinedDatatypeNode* d : *found)
             d->boundColumns.push_back(c);
@@ -204,12 +204,12 @@ void deriveDatabase(DatabaseNode& db, const ServerNode& server) {
     const auto& defaults = bindings.defaults;
     for (const auto& d : db.userDefinedDatatypes.nodes) {
         if (!d->rule.isEmpty()) {
-            if (RuleOrDefaultNode* r = rules.value(NameIndex::key(d->rule, d->ruleOwner)))
+            if (RuleOrDefaultNode* r = rules.value(Bindings::OwnerAndName(d->ruleOwner, d->rule)))
                 r->boundDatatypes.push_back(d.get());
         }
         if (!d->defaultName.isEmpty()) {
             if (RuleOrDefaultNode* x =
-                    defaults.value(NameIndex::key(d->defaultName, d->defaultOwner)))
+                    defaults.value(Bindings::OwnerAndName(d->defaultOwner, d->defaultName)))
                 x->boundDatatypes.push_back(d.get());
         }
     }

@@ -9,8 +9,10 @@
 
 #include <QHash>
 #include <QLatin1StringView>
+#include <QStringView>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace catalogue::detail::loader {
@@ -34,9 +36,11 @@ struct Bindings {
     // Adds a table column to the bound columns of its rule, default and datatypes.
     void bind(const ColumnNode* c) const;
 
-    QHash<QString, RuleOrDefaultNode*> rules;
-    QHash<QString, RuleOrDefaultNode*> defaults;
-    QHash<QString, std::vector<UserDefinedDatatypeNode*>> datatypes;
+    // Keyed by owner and name, as views of the nodes' own texts: a look-up builds no string.
+    using OwnerAndName = std::pair<QStringView, QStringView>;
+    QHash<OwnerAndName, RuleOrDefaultNode*> rules;
+    QHash<OwnerAndName, RuleOrDefaultNode*> defaults;
+    QHash<QStringView, std::vector<UserDefinedDatatypeNode*>> datatypes;
 };
 
 } // namespace catalogue::detail::loader
