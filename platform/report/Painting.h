@@ -2,7 +2,16 @@
 
 #include "platform/report/Document.h"
 
+#include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QLineF>
+#include <QPen>
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QPainter;
 class QRectF;
@@ -18,6 +27,32 @@ void paintPage(const Document& document, int number, QPainter& painter, const QR
 // Paints page `number` at the painter's device resolution, the page's top-left corner at the
 // device's origin (a printer or PDF page of the document's size).
 void paintPage(const Document& document, int number, QPainter& painter);
+
+// paintPage() for many pages of one document in a row (a PDF, a print run): the styles' fonts
+// and metrics are made once, not again for every page.
+class PagePainter {
+public:
+    explicit PagePainter(const Document& document);
+    ~PagePainter();
+    PagePainter(const PagePainter&) = delete;
+    PagePainter& operator=(const PagePainter&) = delete;
+
+    void paint(int number, QPainter& painter, const QRectF& target);
+    void paint(int number, QPainter& painter);
+
+private:
+    struct Face {
+        QFont font;
+        std::optional<QFontMetricsF> metrics; // measures right-aligned and centred runs
+        double ascent = 0, descent = 0;
+        QColor color;
+    };
+    const Face& face(Style s);
+
+    const Document& m_document;
+    std::array<std::optional<Face>, kStyleCount> m_faces;
+    std::vector<std::pair<QPen, std::vector<QLineF>>> m_lines; // a page's lines by pen
+};
 
 // The font a style is drawn and measured in, sized in hundredths of a millimetre (the unit
 // paintPage draws in); the layout measures with the same fonts.

@@ -33,10 +33,11 @@ void writePdf(const Document& document, const QString& path,
     if (!painter.begin(&writer))
         throw RuntimeError(err::kPathFileAccess,
                            QStringLiteral("Path/File access error: %1").arg(path));
+    PagePainter pages(document);
     for (int number = 1; number <= document.pageCount(); ++number) {
         if (number > 1)
             writer.newPage();
-        paintPage(document, number, painter);
+        pages.paint(number, painter);
         if (progress)
             progress(number);
     }
