@@ -1,5 +1,7 @@
 #include "ExportBench.h"
 
+#include "ReportBench.h"
+
 #include "platform/pdf/PdfNavigation.h"
 #include "platform/report/PdfExport.h"
 #include "platform/report/RtfWriter.h"
@@ -55,6 +57,7 @@ void measureExports(int tables, const platform::report::Document& document, cons
         [&] { platform::pdf::addNavigation(pdfPath, platform::report::navigationOf(document)); });
     const QString rtf = workFolder + QStringLiteral("/report.rtf");
     f.rtfMs = millisecondsOf([&] { platform::report::writeRtf(document, rtf); });
+    f.peakMb = peakMegabytes();
 
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (withOffice && !soffice.isEmpty()) {
@@ -91,9 +94,9 @@ void measureExports(int tables, const platform::report::Document& document, cons
         else
             f.officePages = pdfPages(outDir + QStringLiteral("/report.pdf"));
     }
-    std::printf("EXPORT %d %d %f %f %f %f %d %f %d\n", f.tables, f.pages, f.pdfPaintMs,
+    std::printf("EXPORT %d %d %f %f %f %f %d %f %d %f\n", f.tables, f.pages, f.pdfPaintMs,
                 f.pdfNavigationMs, f.rtfMs, f.officeMs, f.officePages, f.officeCapS,
-                f.officeCapped ? 1 : 0);
+                f.officeCapped ? 1 : 0, f.peakMb);
     std::fflush(stdout);
 }
 
@@ -102,9 +105,9 @@ bool parseExportFigures(const std::string& output, ExportFigures& f) {
     int capped = 0;
     const bool parsed =
         line != std::string::npos &&
-        std::sscanf(output.c_str() + line, "EXPORT %d %d %lf %lf %lf %lf %d %lf %d", &f.tables,
+        std::sscanf(output.c_str() + line, "EXPORT %d %d %lf %lf %lf %lf %d %lf %d %lf", &f.tables,
                     &f.pages, &f.pdfPaintMs, &f.pdfNavigationMs, &f.rtfMs, &f.officeMs,
-                    &f.officePages, &f.officeCapS, &capped) == 9;
+                    &f.officePages, &f.officeCapS, &capped, &f.peakMb) == 10;
     f.officeCapped = capped != 0;
     return parsed;
 }
@@ -112,11 +115,12 @@ bool parseExportFigures(const std::string& output, ExportFigures& f) {
 void printExportTable(const std::vector<ExportFigures>& figures) {
     std::printf("The exports of that report, each run once: the PDF (painting as above, then the "
                 "outline, links and information added), the RTF, and LibreOffice converting our "
-                "RTF to PDF (1,000 tables).\n\n");
+                "RTF to PDF (1,000 tables); peak = the report's process once both exports are "
+                "written (LibreOffice is a process of its own).\n\n");
     std::printf(
         "| Tables | Pages | PDF ms (paint + outline) | PDF pages/s | RTF ms | RTF pages/s | "
-        "LibreOffice RTF to PDF ms | its pages/s | our PDF faster by |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        "LibreOffice RTF to PDF ms | its pages/s | our PDF faster by | Peak MB |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const ExportFigures& e : figures) {
         const double pdfMs = e.pdfPaintMs + e.pdfNavigationMs;
         char office[32] = "-";
@@ -132,9 +136,10 @@ void printExportTable(const std::vector<ExportFigures>& figures) {
                           pagesPerSecond(e.officePages, e.officeMs));
             std::snprintf(ratio, sizeof ratio, "x%.1f", e.officeMs / pdfMs);
         }
-        std::printf("| %d | %d | %.0f + %.0f | %.0f | %.0f | %.0f | %s | %s | %s |\n", e.tables,
-                    e.pages, e.pdfPaintMs, e.pdfNavigationMs, pagesPerSecond(e.pages, pdfMs),
-                    e.rtfMs, pagesPerSecond(e.pages, e.rtfMs), office, officeRate, ratio);
+        std::printf("| %d | %d | %.0f + %.0f | %.0f | %.0f | %.0f | %s | %s | %s | %.0f |\n",
+                    e.tables, e.pages, e.pdfPaintMs, e.pdfNavigationMs,
+                    pagesPerSecond(e.pages, pdfMs), e.rtfMs, pagesPerSecond(e.pages, e.rtfMs),
+                    office, officeRate, ratio, e.peakMb);
     }
     std::printf("\n");
 }

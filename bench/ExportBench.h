@@ -19,6 +19,7 @@ struct ExportFigures {
     int officePages = 0;
     double officeCapS = 0;     // the conversion's time limit in seconds
     bool officeCapped = false; // stopped at the limit: officeMs is the limit, a lower bound
+    double peakMb = 0;         // the report process's peak once both exports are written
 };
 
 // LibreOffice's time limit in seconds: CATALOGIX_BENCH_OFFICE_CAP, else 1200.

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <limits>
 
@@ -38,9 +39,17 @@ double since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The processor time the calling thread has used, in milliseconds.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 // The floor: as many pages as the report, each with as many text runs of the same length in
 // the same fonts as the report's pages hold on average, written by QPdfWriter without layout.
-double pdfFloor(const Document& document, const QString& path) {
+// Returns the time on the wall; `cpuMs` receives the thread's processor time.
+double pdfFloor(const Document& document, const QString& path, double& cpuMs) {
     std::size_t runs = 0, characters = 0;
     for (int number = 1; number <= document.pageCount(); ++number)
         for (const PageItem& item : document.page(number).items)
@@ -56,6 +65,7 @@ double pdfFloor(const Document& document, const QString& path) {
                             .left(std::max<qsizetype>(1, length));
     const QFont font = styleFont(document.style(Style::TableText));
     const auto start = Clock::now();
+    const double cpuStart = threadCpuMs();
     QPdfWriter writer(path);
     writer.setResolution(1200);
     writer.setPageLayout(QPageLayout(QPageSize(document.pageSize, QPageSize::Millimeter),
@@ -72,6 +82,7 @@ double pdfFloor(const Document& document, const QString& path) {
         painter.restore();
     }
     painter.end();
+    cpuMs = threadCpuMs() - cpuStart;
     return since(start);
 }
 
@@ -162,16 +173,18 @@ int reportChildMain(int tables, const QString& dataFolder, const QString& workFo
     r.paintMs = since(start);
 
     start = Clock::now();
+    double cpuStart = threadCpuMs();
     writePdf(*document, workFolder + QStringLiteral("/report.pdf"));
+    r.pdfCpuMs = threadCpuMs() - cpuStart;
     r.pdfMs = since(start);
     r.peakMb = peakMegabytes();
-    r.floorMs = pdfFloor(*document, workFolder + QStringLiteral("/floor.pdf"));
+    r.floorMs = pdfFloor(*document, workFolder + QStringLiteral("/floor.pdf"), r.floorCpuMs);
     measureExports(tables, *document, workFolder + QStringLiteral("/report.pdf"), r.pdfMs,
                    workFolder, tables == 1000);
 
-    std::printf("REPORT %d %d %f %f %f %f %f %d %f %f %f\n", r.tables, r.pages, r.readMs,
+    std::printf("REPORT %d %d %f %f %f %f %f %d %f %f %f %f %f\n", r.tables, r.pages, r.readMs,
                 r.firstPageMs, r.previewMs, r.layoutMs, r.paintMs, r.paintedPages, r.pdfMs,
-                r.floorMs, r.peakMb);
+                r.floorMs, r.peakMb, r.pdfCpuMs, r.floorCpuMs);
     std::fflush(stdout);
     return 0;
 }
@@ -179,15 +192,18 @@ int reportChildMain(int tables, const QString& dataFolder, const QString& workFo
 bool parseReportResult(const std::string& output, ReportResult& r) {
     const std::size_t line = output.find("REPORT ");
     return line != std::string::npos &&
-           std::sscanf(output.c_str() + line, "REPORT %d %d %lf %lf %lf %lf %lf %d %lf %lf %lf",
-                       &r.tables, &r.pages, &r.readMs, &r.firstPageMs, &r.previewMs, &r.layoutMs,
-                       &r.paintMs, &r.paintedPages, &r.pdfMs, &r.floorMs, &r.peakMb) == 11;
+           std::sscanf(output.c_str() + line,
+                       "REPORT %d %d %lf %lf %lf %lf %lf %d %lf %lf %lf %lf %lf", &r.tables,
+                       &r.pages, &r.readMs, &r.firstPageMs, &r.previewMs, &r.layoutMs, &r.paintMs,
+                       &r.paintedPages, &r.pdfMs, &r.floorMs, &r.peakMb, &r.pdfCpuMs,
+                       &r.floorCpuMs) == 13;
 }
 
 void printReportTable(const std::vector<ReportResult>& results, int repeat) {
     std::printf("The report \"DB Main\" over the same report data (layout: best of %d runs; "
-                "painting: a sample of up to 2,000 pages at 100%%; peak = the report's own "
-                "process).\n\n",
+                "painting: a sample of up to 2,000 pages at 100%%; PDF/floor: the processor time "
+                "of the two, which other work on the machine disturbs less than the wall-clock "
+                "columns; peak = the report's own process).\n\n",
                 repeat);
     std::printf("| Tables | Pages | Read ms | First page ms | Preview all ms | Layout ms | "
                 "Layout pages/s | Paint pages/s | PDF ms | PDF pages/s | Floor pages/s | "
@@ -198,10 +214,11 @@ void printReportTable(const std::vector<ReportResult>& results, int repeat) {
         const double paintRate = r.paintedPages / (r.paintMs / 1000.0);
         const double pdfRate = r.pages / (r.pdfMs / 1000.0);
         const double floorRate = r.pages / (r.floorMs / 1000.0);
+        const double cpuRatio = r.pdfCpuMs > 0 ? r.floorCpuMs / r.pdfCpuMs : 0;
         std::printf("| %d | %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | "
                     "%.0f%% | %.0f |\n",
                     r.tables, r.pages, r.readMs, r.firstPageMs, r.previewMs, r.layoutMs, layoutRate,
-                    paintRate, r.pdfMs, pdfRate, floorRate, 100.0 * pdfRate / floorRate, r.peakMb);
+                    paintRate, r.pdfMs, pdfRate, floorRate, 100.0 * cpuRatio, r.peakMb);
     }
     std::printf("\n");
 }

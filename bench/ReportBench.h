@@ -19,7 +19,11 @@ struct ReportResult {
     int paintedPages = 0;
     double pdfMs = 0;   // the whole document into a PDF
     double floorMs = 0; // QPdfWriter, the same pages of text, no layout
-    double peakMb = 0;  // the peak resident set of the report's own process
+    // The same two in the processor time of the thread that writes them, which other work on a
+    // shared machine disturbs far less than the clock on the wall: the ratio is taken from these.
+    double pdfCpuMs = 0;
+    double floorCpuMs = 0;
+    double peakMb = 0; // the peak resident set of the report's own process
 };
 
 // Runs in a process of its own (the peak is the process's): measures and prints one line.

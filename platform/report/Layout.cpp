@@ -86,7 +86,8 @@ private:
 
 // Splits text into lines no wider than `width`. Lines break after a run of spaces, which hangs
 // at the end of its line, so the lines put together give the text back unchanged; a word wider
-// than the line is broken between characters. Line feeds break lines (and are dropped).
+// than the line is broken after punctuation where it has some ("[dbo]." before "[Orders]",
+// "Order_" before "Lines"), else between characters. Line feeds break lines (and are dropped).
 QStringList wrap(const QString& text, float width, Measure& measure) {
     // Most values fit on their line: they are kept as they are, sharing the data's text.
     if (!text.contains(u'\n') && measure.width(text) <= width)
@@ -97,6 +98,7 @@ QStringList wrap(const QString& text, float width, Measure& measure) {
     while (start < n) {
         float used = 0;
         qsizetype breakAt = -1; // where the word after the last run of spaces begins
+        qsizetype softAt = -1;  // the last place within a word to break it at
         qsizetype i = start;
         bool hard = false;
         for (; i < n; ++i) {
@@ -108,11 +110,16 @@ QStringList wrap(const QString& text, float width, Measure& measure) {
             if (c != u' ') {
                 if (i > start && text[i - 1] == u' ')
                     breakAt = i;
+                if (i > start && (c == u'[' || c == u'('))
+                    softAt = i;
                 const float advance = measure.advance(c);
                 if (used + advance > width && i > start) {
                     break;
                 }
                 used += advance;
+                if (c == u'.' || c == u']' || c == u')' || c == u',' || c == u'_' || c == u'-' ||
+                    c == u'/' || c == u'\\')
+                    softAt = i + 1;
             } else {
                 used += measure.advance(c);
             }
@@ -124,7 +131,7 @@ QStringList wrap(const QString& text, float width, Measure& measure) {
                 lines += QString();
             continue;
         }
-        const qsizetype end = breakAt > start ? breakAt : i;
+        const qsizetype end = breakAt > start ? breakAt : softAt > start ? softAt : i;
         lines += text.mid(start, end - start);
         start = end;
     }

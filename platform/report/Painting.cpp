@@ -1,6 +1,7 @@
 #include "platform/report/Painting.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLineF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -35,7 +36,8 @@ const PagePainter::Face& PagePainter::face(Style s) {
     auto& slot = m_faces[static_cast<std::size_t>(s)];
     if (!slot) {
         const TextStyle& style = m_document.style(s);
-        Face f{styleFont(style), std::nullopt, 0, 0, style.color};
+        Face f{styleFont(style), QRawFont(), std::nullopt, 0, 0, style.color};
+        f.raw = QRawFont::fromFont(f.font);
         f.metrics.emplace(f.font);
         f.ascent = f.metrics->ascent();
         f.descent = f.metrics->descent();
@@ -58,21 +60,23 @@ void PagePainter::paint(int number, QPainter& painter, const QRectF& target) {
                             m_document.pageSize.height() * kUnitsPerMm),
                      Qt::white);
 
-    // The painter's font and pen are set only when they change: a page has a few styles and
-    // many runs, and every change is a state change in a PDF's page. The lines (rules, leaders)
-    // go last, one path for each pen: nothing lies over another item on a page, so they look
-    // the same drawn after the text as between it, and the text keeps its pen meanwhile.
-    int font = -1; // the style whose font is set, -1 for none
-    bool textPen = false;
-    QColor textColor; // the pen's colour when textPen
+    // Runs of text in a row in one style are drawn as one glyph run: each run drawn is a state
+    // change and a text object in a PDF's page, and a table or a contents page is hundreds of
+    // runs in one style. The glyphs are the style's font's own, placed by their advances, which
+    // are the widths the layout measured (no kerning, no shaping, see styleFont). The text keeps
+    // the items' order, the order in which a PDF reader selects and copies it. A run the font has
+    // no glyph for (a character from a fallback font) is drawn as text. The lines (rules,
+    // leaders) go last, one path for each pen: nothing lies over another item on a page, so
+    // they look the same drawn after the text as between it.
     m_lines.clear();
+    m_pending = -1;
 
     for (const PageItem& item : page.items) {
         const QRectF rect(item.x * kUnitsPerMm, item.y * kUnitsPerMm, item.w * kUnitsPerMm,
                           item.h * kUnitsPerMm);
         switch (item.kind) {
         case ItemKind::Box:
-            painter.fillRect(rect, item.color); // puts the pen back as it found it
+            painter.fillRect(rect, item.color);
             break;
         case ItemKind::Line: {
             QPen pen(item.color, double(item.width) * kUnitsPerMm);
@@ -92,33 +96,78 @@ void PagePainter::paint(int number, QPainter& painter, const QRectF& target) {
             if (text.isEmpty())
                 break;
             const Face& f = face(item.style);
-            if (font != static_cast<int>(item.style)) {
-                painter.setFont(f.font);
-                font = static_cast<int>(item.style);
-            }
-            if (!textPen || textColor != f.color) {
-                painter.setPen(f.color);
-                textColor = f.color;
-                textPen = true;
-            }
             const double baseline =
                 rect.top() + (rect.height() - f.ascent - f.descent) / 2.0 + f.ascent;
+            if (m_pending != static_cast<int>(item.style))
+                flushGlyphs(painter);
+            if (addGlyphs(item.style, text, rect, item.align, baseline)) {
+                m_pending = static_cast<int>(item.style);
+                break;
+            }
+            flushGlyphs(painter);
             double x = rect.left();
             if (item.align != Align::Left) {
                 const double width = f.metrics->horizontalAdvance(text);
                 x = item.align == Align::Right ? rect.right() - width
                                                : rect.left() + (rect.width() - width) / 2.0;
             }
+            painter.setFont(f.font);
+            painter.setPen(f.color);
             painter.drawText(QPointF(x, baseline), text);
             break;
         }
         }
     }
+    flushGlyphs(painter);
     for (auto& [pen, lines] : m_lines) {
         painter.setPen(pen);
         painter.drawLines(lines.data(), static_cast<int>(lines.size()));
     }
     painter.restore();
+}
+
+bool PagePainter::addGlyphs(Style s, const QString& text, const QRectF& rect, Align align,
+                            double baseline) {
+    const Face& f = face(s);
+    if (!f.raw.isValid())
+        return false;
+    const auto length = static_cast<std::size_t>(text.size());
+    m_indexes.resize(length);
+    m_advances.resize(length);
+    int count = static_cast<int>(length);
+    if (!f.raw.glyphIndexesForChars(text.constData(), static_cast<int>(length), m_indexes.data(),
+                                    &count) ||
+        count != static_cast<int>(length) || // surrogate pairs: leave them to the text engine
+        std::find(m_indexes.begin(), m_indexes.end(), 0u) != m_indexes.end() ||
+        !f.raw.advancesForGlyphIndexes(m_indexes.data(), m_advances.data(), count))
+        return false;
+    double width = 0;
+    for (const QPointF& advance : m_advances)
+        width += advance.x();
+    double x = align == Align::Left    ? rect.left()
+               : align == Align::Right ? rect.right() - width
+                                       : rect.left() + (rect.width() - width) / 2.0;
+    for (std::size_t i = 0; i < length; ++i) {
+        m_glyphIndexes.append(m_indexes[i]);
+        m_glyphPositions.append(QPointF(x, baseline));
+        x += m_advances[i].x();
+    }
+    return true;
+}
+
+void PagePainter::flushGlyphs(QPainter& painter) {
+    if (m_pending < 0)
+        return;
+    const Face& f = face(static_cast<Style>(m_pending));
+    QGlyphRun run;
+    run.setRawFont(f.raw);
+    run.setGlyphIndexes(m_glyphIndexes);
+    run.setPositions(m_glyphPositions);
+    painter.setPen(f.color);
+    painter.drawGlyphRun(QPointF(), run);
+    m_glyphIndexes.clear();
+    m_glyphPositions.clear();
+    m_pending = -1;
 }
 
 void PagePainter::paint(int number, QPainter& painter) {

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QLineF>
 #include <QPen>
+#include <QRawFont>
 
 #include <array>
 #include <optional>
@@ -43,15 +44,24 @@ public:
 private:
     struct Face {
         QFont font;
-        std::optional<QFontMetricsF> metrics; // measures right-aligned and centred runs
+        QRawFont raw;                         // the font's own glyphs, without fallback fonts
+        std::optional<QFontMetricsF> metrics; // measures runs the raw font cannot draw
         double ascent = 0, descent = 0;
         QColor color;
     };
     const Face& face(Style s);
+    // Adds a run to the glyphs waiting to be drawn; false when the style's font lacks a glyph.
+    bool addGlyphs(Style s, const QString& text, const QRectF& rect, Align align, double baseline);
+    void flushGlyphs(QPainter& painter);
 
     const Document& m_document;
     std::array<std::optional<Face>, kStyleCount> m_faces;
     std::vector<std::pair<QPen, std::vector<QLineF>>> m_lines; // a page's lines by pen
+    int m_pending = -1;            // the style of the glyphs waiting to be drawn, or -1
+    QList<quint32> m_glyphIndexes; // the glyphs waiting, in the order of their items
+    QList<QPointF> m_glyphPositions;
+    std::vector<quint32> m_indexes; // one run's glyphs and advances
+    std::vector<QPointF> m_advances;
 };
 
 // The font a style is drawn and measured in, sized in hundredths of a millimetre (the unit

@@ -29,12 +29,21 @@ enum Colour { kBlack = 1, kAccent, kGrey, kHeadFill, kRule, kCodeFill };
 
 class RtfOut {
 public:
-    explicit RtfOut(const Document& document) : d(document) {
+    // The RTF goes to `sink` a piece at a time, so that a report of tens of thousands of pages
+    // never lies in memory whole (it is several times the size of the report data).
+    RtfOut(const Document& document, std::function<void(const QByteArray&)> pieceSink)
+        : d(document), sink(std::move(pieceSink)) {
         bodyWidth = twips(d.pageSize.width() - d.margins.left() - d.margins.right());
-        out.reserve(1 << 20);
+        out.reserve(kPiece + kPiece / 4);
     }
 
-    QByteArray take() { return std::move(out); }
+    // Hands what is written so far to the sink once it is a piece's worth (or at the end).
+    void spill(bool end = false) {
+        if (out.size() >= kPiece || (end && !out.isEmpty())) {
+            sink(out);
+            out.resize(0); // keeps the capacity
+        }
+    }
 
     void document(const std::function<void(int)>& progress) {
         prologue();
@@ -47,6 +56,7 @@ public:
                 firstChapter = false;
             }
             block(b);
+            spill();
             if (progress && b.lastPage > reported)
                 for (++reported; reported <= b.lastPage; ++reported)
                     progress(reported);
@@ -54,6 +64,7 @@ public:
                 reported = std::max(reported - 1, 0);
         }
         out += "}\n";
+        spill(true);
     }
 
 private:
@@ -406,8 +417,10 @@ private:
             edges.push_back(std::min(twips(right), bodyWidth));
         }
         row(b, nullptr, edges);
-        for (std::size_t r = 0; r < b.rows.size(); ++r)
+        for (std::size_t r = 0; r < b.rows.size(); ++r) {
             row(b, &b.rows[r], edges, r % 2 == 1);
+            spill();
+        }
         raw("\\pard\\plain\\sa60\\par\n");
     }
 
@@ -493,7 +506,10 @@ private:
         raw("\\pard\\plain\\sa60\\par\n");
     }
 
+    static constexpr qsizetype kPiece = 1 << 20;
+
     const Document& d;
+    std::function<void(const QByteArray&)> sink;
     QByteArray out;
     int bodyWidth = 0;
 };
@@ -501,22 +517,34 @@ private:
 } // namespace
 
 QByteArray rtfOf(const Document& document, const std::function<void(int)>& progress) {
-    RtfOut writer(document);
+    QByteArray rtf;
+    RtfOut writer(document, [&](const QByteArray& piece) { rtf += piece; });
     writer.document(progress);
-    return writer.take();
+    return rtf;
 }
 
 void writeRtf(const Document& document, const QString& path,
               const std::function<void(int)>& progress) {
-    const QByteArray bytes = rtfOf(document, progress);
     std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (file == nullptr)
         throw osError(errno, path);
-    const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()),
-                                     file) == static_cast<std::size_t>(bytes.size());
-    const int writeError = errno;
-    if (std::fclose(file) != 0 || !written)
-        throw osError(written ? errno : writeError, path);
+    int writeError = 0;
+    RtfOut writer(document, [&](const QByteArray& piece) {
+        if (writeError == 0 &&
+            std::fwrite(piece.constData(), 1, static_cast<std::size_t>(piece.size()), file) !=
+                static_cast<std::size_t>(piece.size()))
+            writeError = errno != 0 ? errno : EIO;
+    });
+    try {
+        writer.document(progress);
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
+    if (std::fclose(file) != 0 && writeError == 0)
+        writeError = errno != 0 ? errno : EIO;
+    if (writeError != 0)
+        throw osError(writeError, path);
 }
 
 } // namespace platform::report

@@ -1,4 +1,8 @@
+#include "platform/RuntimeError.h"
 #include "platform/report/RtfWriter.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +165,39 @@ TEST(RtfWriter, EachChapterTakesItsRunningMatterFromItsFirstPage) {
         }
     }
     EXPECT_EQ(chapter, chapters - 1);
+}
+
+// A file is written a piece at a time: the file holds exactly what rtfOf() gives for a report
+// of several pieces, and a disk that fills up or a folder that is not there is the error that
+// says so.
+TEST(RtfWriter, FileIsWrittenInPiecesAndFailuresAreReported) {
+    QStringList row = {QStringLiteral("dbo.Table0001 \u00e9 {braces} %1").repeated(3),
+                       QStringLiteral("8")};
+    Document d = smallDocument(QStringLiteral("dbo.Orders"), row);
+    Block& table = d.blocks[2];
+    for (int r = 0; r < 20000; ++r)
+        table.rows.push_back({row[0].arg(r), QString::number(r)});
+    const QByteArray expected = rtfOf(d);
+    ASSERT_GT(expected.size(), 4 << 20);
+
+    testing_support::TempFolder folder;
+    const QString path = folder.path() + QStringLiteral("/report.rtf");
+    writeRtf(d, path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == expected);
+
+    const std::pair<QString, int> failures[] = {
+        {QStringLiteral("/dev/full"), platform::err::kDiskFull},
+        {folder.path() + QStringLiteral("/missing/report.rtf"), platform::err::kPathNotFound}};
+    for (const auto& [bad, number] : failures) {
+        try {
+            writeRtf(d, bad);
+            ADD_FAILURE() << "no error for " << bad.toStdString();
+        } catch (const platform::RuntimeError& error) {
+            EXPECT_EQ(error.number(), number) << bad.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,36 @@ TEST(Layout, ColumnHeadingsBreakOnlyBetweenWords) {
             }
         }
     EXPECT_GT(heads, 100);
+}
+
+// A cell value too wide for its column breaks after punctuation where it has some: a
+// qualified name "[dbo].[Table101]" breaks into "[dbo]." and "[Table101]", never with a lone
+// "]" or "." starting a line.
+TEST(Layout, WideCellValuesBreakAfterPunctuation) {
+    const Document& d = *fixture().document;
+    int broken = 0;
+    for (int number = 1; number <= d.pageCount(); ++number) {
+        const auto items = d.page(number).items;
+        for (std::size_t i = 1; i < items.size(); ++i) {
+            const PageItem& item = items[i];
+            const PageItem& above = items[i - 1];
+            if (item.role != Role::TableCell || above.role != Role::TableCell ||
+                above.block != item.block || above.x != item.x || above.y >= item.y ||
+                above.text.endsWith(u' ') || above.text.isEmpty() || item.text.isEmpty())
+                continue;
+            ++broken; // a word broken between two lines of one cell
+            const QChar last = above.text.back();
+            EXPECT_TRUE(QStringLiteral(".,;])_-/\\").contains(last) || item.text.front() == u'[' ||
+                        item.text.front() == u'(' ||
+                        !above.text.contains(QRegularExpression(QStringLiteral("[.\\]_]"))))
+                << "page " << number << ": \"" << above.text.toStdString() << "\" / \""
+                << item.text.toStdString() << "\"";
+            EXPECT_FALSE(item.text.front() == u']' || item.text.front() == u'.')
+                << "page " << number << ": \"" << above.text.toStdString() << "\" / \""
+                << item.text.toStdString() << "\"";
+        }
+    }
+    EXPECT_GT(broken, 0);
 }
 
 // Every item lies inside the margins, and no text lies over another.
