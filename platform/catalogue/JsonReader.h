@@ -496,6 +496,31 @@ public:
         return value;
     }
 
+    // A whole number of at most nine digits, as nearly every number of a snapshot is, read
+    // without a double. Anything else (another kind, more digits, a fraction or an exponent)
+    // returns false and reads nothing, for readNumber to read and check.
+    bool readPlainInteger(std::int32_t& value) {
+        const char* p = m_p;
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        std::int32_t whole = 0;
+        if (*p == '0') {
+            ++p; // as in readNumber: no digit may follow a leading zero, which the caller sees
+        } else {
+            const char* const digits = p;
+            while (isDigit(*p) && p - digits < 9)
+                whole = whole * 10 + (*p++ - '0');
+            if (p == digits || isDigit(*p))
+                return false;
+        }
+        if (*p == '.' || *p == 'e' || *p == 'E')
+            return false;
+        value = negative ? -whole : whole;
+        m_p = p;
+        return true;
+    }
+
     QString readString(bool* escaped = nullptr) {
         const StringSpan span = scanString(m_p, m_end);
         if (escaped != nullptr)

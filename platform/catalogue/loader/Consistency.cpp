@@ -208,8 +208,7 @@ void checkColumns(const Children<Column, ColumnNode>& columns, const Path& path)
 }
 
 template <class Node>
-void indexOwnedCollection(const std::vector<std::unique_ptr<Node>>& nodes, NameIndex& index,
-                          const Path& list) {
+void indexOwnedCollection(const NodeList<Node>& nodes, NameIndex& index, const Path& list) {
     Unique<std::int32_t> ids;
     index.reserve(static_cast<qsizetype>(nodes.size()));
     for (std::size_t i = 0; i < nodes.size(); ++i) {
