@@ -134,8 +134,11 @@ public:
         return true;
     }
     void reserve(qsizetype size) {
+        m_nodes.reserve(static_cast<std::size_t>(size));
         if (size > qsizetype(kFew))
             m_positions.reserve(size);
+        else
+            m_few.reserve(static_cast<std::size_t>(size));
     }
     // Raises the lookup error when the name is missing or the object is marked lookupFails.
     int find(const QString& name, const QString* owner) const;
