@@ -414,6 +414,71 @@ const char* checkValue(const char* at, const char* end, int depth) {
     return SyntaxCheck(at, end, {}).valueAt(depth);
 }
 
+StringSpan scanStringFrom(const char* p, const char* end) {
+    StringSpan span;
+    while (true) {
+        p = plainRunEnd(p, end);
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"') {
+            span.close = p;
+            return span;
+        }
+        if (c == '\\') {
+            span.escaped = true;
+            ++p;
+            switch (*p) {
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
+                ++p;
+                break;
+            case 'u':
+                for (int i = 1; i <= 4; ++i) {
+                    if (hexValue(p[i]) < 0)
+                        malformed("bad escape");
+                }
+                p += 5;
+                break;
+            default:
+                malformed("bad escape");
+            }
+            continue;
+        }
+        if (c < 0x80 || p == end)
+            malformed("control character or unterminated string");
+        // A UTF-8 sequence: no overlong forms, surrogates or values beyond U+10FFFF.
+        int more = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            malformed("bad UTF-8");
+        }
+        for (int i = 1; i <= more; ++i) {
+            const auto next = static_cast<unsigned char>(p[i]);
+            if (next < low || next > high) // the NUL at the end is below
+                malformed("bad UTF-8");
+            low = 0x80;
+            high = 0xBF;
+        }
+        p += more + 1;
+    }
+}
+
 bool numberValue(const char* start, const char* end, double& value) {
     // Too large for a double is malformed; too small to tell from 0 reads as 0.
     const auto [stop, error] = std::from_chars(start, end, value);

@@ -284,71 +284,16 @@ struct StringSpan {
 
 // Finds the end of the string token whose opening quote is at `at`, checking it: no control
 // character, strict UTF-8, known escapes. The text ends before `end`; the byte at `end` is a
-// NUL (QByteArray keeps one there), which no string may hold, so the scan stops there.
+// NUL (QByteArray keeps one there), which no string may hold, so the scan stops there. Most
+// strings are plain text; the rest of one that is not is scanned out of line (JsonReader.cpp),
+// which keeps this small enough to inline wherever a string is read.
+StringSpan scanStringFrom(const char* p, const char* end);
+
 inline StringSpan scanString(const char* at, const char* end) {
-    StringSpan span;
-    const char* p = at + 1;
-    while (true) {
-        p = plainRunEnd(p, end);
-        const auto c = static_cast<unsigned char>(*p);
-        if (c == '"') {
-            span.close = p;
-            return span;
-        }
-        if (c == '\\') {
-            span.escaped = true;
-            ++p;
-            switch (*p) {
-            case '"':
-            case '\\':
-            case '/':
-            case 'b':
-            case 'f':
-            case 'n':
-            case 'r':
-            case 't':
-                ++p;
-                break;
-            case 'u':
-                for (int i = 1; i <= 4; ++i) {
-                    if (hexValue(p[i]) < 0)
-                        malformed("bad escape");
-                }
-                p += 5;
-                break;
-            default:
-                malformed("bad escape");
-            }
-            continue;
-        }
-        if (c < 0x80 || p == end)
-            malformed("control character or unterminated string");
-        // A UTF-8 sequence: no overlong forms, surrogates or values beyond U+10FFFF.
-        int more = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            low = c == 0xE0 ? 0xA0 : 0x80;
-            high = c == 0xED ? 0x9F : 0xBF;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            low = c == 0xF0 ? 0x90 : 0x80;
-            high = c == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            malformed("bad UTF-8");
-        }
-        for (int i = 1; i <= more; ++i) {
-            const auto next = static_cast<unsigned char>(p[i]);
-            if (next < low || next > high) // the NUL at the end is below
-                malformed("bad UTF-8");
-            low = 0x80;
-            high = 0xBF;
-        }
-        p += more + 1;
-    }
+    const char* const p = plainRunEnd(at + 1, end);
+    if (*p == '"')
+        return StringSpan{p, false};
+    return scanStringFrom(p, end);
 }
 
 // The text of a scanned string token from its opening quote `at` to its closing quote.
@@ -494,6 +439,31 @@ public:
             malformed("number out of range");
         m_p = p;
         return value;
+    }
+
+    // A whole number of at most nine digits, as nearly every number of a snapshot is, read
+    // without a double. Anything else (another kind, more digits, a fraction or an exponent)
+    // returns false and reads nothing, for readNumber to read and check.
+    bool readPlainInteger(std::int32_t& value) {
+        const char* p = m_p;
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        std::int32_t whole = 0;
+        if (*p == '0') {
+            ++p; // as in readNumber: no digit may follow a leading zero, which the caller sees
+        } else {
+            const char* const digits = p;
+            while (isDigit(*p) && p - digits < 9)
+                whole = whole * 10 + (*p++ - '0');
+            if (p == digits || isDigit(*p))
+                return false;
+        }
+        if (*p == '.' || *p == 'e' || *p == 'E')
+            return false;
+        value = negative ? -whole : whole;
+        m_p = p;
+        return true;
     }
 
     QString readString(bool* escaped = nullptr) {

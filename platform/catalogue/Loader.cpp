@@ -42,6 +42,7 @@ std::unique_ptr<Snapshot> readStructure(const char* top, const char* end, const 
     auto snapshot = std::make_unique<Snapshot>();
     snapshot->file = file;
     fields.snapshot = snapshot.get();
+    const loader::ReadingInto nodesInto(snapshot->arena);
     loader::clearUnreadableWritten();
     TextPool texts;
     Json document(top, end, &texts);

@@ -126,8 +126,7 @@ namespace {
 // Dependency rows: type code, name, owner.
 class DependencyQuery final : public Query {
 public:
-    explicit DependencyQuery(const std::vector<std::unique_ptr<DependencyNode>>& rows)
-        : m_rows(rows) {}
+    explicit DependencyQuery(const NodeList<DependencyNode>& rows) : m_rows(rows) {}
     int rowCount() const override { return static_cast<int>(m_rows.size()); }
     int columnCount() const override { return 3; }
     Cell cell(int row, int column) const override {
@@ -146,14 +145,13 @@ public:
     }
 
 private:
-    const std::vector<std::unique_ptr<DependencyNode>>& m_rows;
+    const NodeList<DependencyNode>& m_rows;
 };
 
 // Parameter and output rows: name, datatype, length.
 class ParameterQuery final : public Query {
 public:
-    explicit ParameterQuery(const std::vector<std::unique_ptr<ParameterNode>>& rows)
-        : m_rows(rows) {}
+    explicit ParameterQuery(const NodeList<ParameterNode>& rows) : m_rows(rows) {}
     int rowCount() const override { return static_cast<int>(m_rows.size()); }
     int columnCount() const override { return 3; }
     Cell cell(int row, int column) const override {
@@ -172,7 +170,7 @@ public:
     }
 
 private:
-    const std::vector<std::unique_ptr<ParameterNode>>& m_rows;
+    const NodeList<ParameterNode>& m_rows;
 };
 
 // One text column.

@@ -8,6 +8,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -53,16 +56,51 @@ private:
     void checkMarked(QLatin1StringView read) const;
 };
 
+// The memory of a snapshot's nodes: large blocks, each node placed after the one before, freed
+// together with the snapshot. A catalogue holds hundreds of thousands of small nodes (columns,
+// keys, permission entries), and allocating each one on its own cost more than reading it.
+class NodeArena {
+public:
+    NodeArena() = default;
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+
+    void* allocate(std::size_t size, std::size_t alignment) {
+        std::size_t skip =
+            (alignment - reinterpret_cast<std::uintptr_t>(m_next) % alignment) % alignment;
+        if (m_next == nullptr || skip + size > m_left) {
+            const std::size_t block = std::max(size, kBlock);
+            m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(block + alignment));
+            m_next = m_blocks.back().get();
+            m_left = block + alignment;
+            skip = (alignment - reinterpret_cast<std::uintptr_t>(m_next) % alignment) % alignment;
+        }
+        void* at = m_next + skip;
+        m_next += skip + size;
+        m_left -= skip + size;
+        return at;
+    }
+
+private:
+    static constexpr std::size_t kBlock = std::size_t(64) * 1024;
+    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
+    std::byte* m_next = nullptr;
+    std::size_t m_left = 0;
+};
+
+// Owns a node placed in a NodeArena: destroys it (its texts and lists free their own memory)
+// and leaves its bytes to the arena.
+struct DestroyNode {
+    template <class Node> void operator()(Node* node) const { node->~Node(); }
+};
+template <class Node> using NodePtr = std::unique_ptr<Node, DestroyNode>;
+template <class Node> using NodeList = std::vector<NodePtr<Node>>;
+
 // Children of one kind: owned nodes, plus the same objects as the public type for list views.
 template <class Public, class Node> struct Children {
-    std::vector<std::unique_ptr<Node>> nodes;
+    NodeList<Node> nodes;
     std::vector<const Public*> items;
 
-    Node& add() {
-        nodes.push_back(std::make_unique<Node>());
-        items.push_back(nodes.back().get());
-        return *nodes.back();
-    }
     int count() const { return static_cast<int>(items.size()); }
 };
 
@@ -96,8 +134,11 @@ public:
         return true;
     }
     void reserve(qsizetype size) {
+        m_nodes.reserve(static_cast<std::size_t>(size));
         if (size > qsizetype(kFew))
             m_positions.reserve(size);
+        else
+            m_few.reserve(static_cast<std::size_t>(size));
     }
     // Raises the lookup error when the name is missing or the object is marked lookupFails.
     int find(const QString& name, const QString* owner) const;
@@ -177,9 +218,9 @@ struct ParameterNode final : NodeBase {
 
 // What tables, views, procedures and functions share: permission entries and dependency rows.
 struct ProgrammableParts {
-    std::vector<std::unique_ptr<PermissionNode>> permissions;
-    std::vector<std::unique_ptr<DependencyNode>> dependents;
-    std::vector<std::unique_ptr<DependencyNode>> dependsOn;
+    NodeList<PermissionNode> permissions;
+    NodeList<DependencyNode> dependents;
+    NodeList<DependencyNode> dependsOn;
 };
 
 struct ColumnNode final : Column, NodeBase {
@@ -337,8 +378,8 @@ struct FunctionNode final : Function, NodeBase {
     bool quotedIdentifierStatus = false;
     std::int32_t type = 1;
     QString text;
-    std::vector<std::unique_ptr<ParameterNode>> parameters;
-    std::vector<std::unique_ptr<ParameterNode>> outputs;
+    NodeList<ParameterNode> parameters;
+    NodeList<ParameterNode> outputs;
     ProgrammableParts parts;
 };
 
@@ -358,7 +399,7 @@ struct UserNode final : User, NodeBase {
     bool hasDbAccess = true;
     QString login;
     bool systemObject = false;
-    std::vector<std::unique_ptr<OwnedObjectNode>> ownedObjects;
+    NodeList<OwnedObjectNode> ownedObjects;
     const DatabaseNode* database = nullptr; // Not owned.
 };
 
@@ -514,7 +555,7 @@ struct DatabaseNode final : Database, NodeBase {
     std::int32_t spaceAvailableKb = 0;
     bool systemObject = false;
     OptionsNode options;
-    std::vector<std::unique_ptr<PermissionNode>> permissions;
+    NodeList<PermissionNode> permissions;
     Children<Filegroup, FilegroupNode> filegroups;
     Children<FullTextCatalogue, FullTextCatalogueNode> fullTextCatalogues;
     TransactionLogNode transactionLog;
@@ -561,6 +602,8 @@ struct ServerNode final : NodeBase {
 
 // One loaded snapshot file.
 struct Snapshot {
+    // Declared first, so that it outlives the nodes placed in it.
+    NodeArena arena;
     QString file;
     std::vector<QString> visibleServers;
     ServerNode server;

@@ -32,7 +32,7 @@ QJsonObject& marked(QJsonObject& object, const NodeBase& node, bool lookups = fa
     return object;
 }
 
-QJsonArray permissions(const std::vector<std::unique_ptr<PermissionNode>>& entries, bool database) {
+QJsonArray permissions(const NodeList<PermissionNode>& entries, bool database) {
     QJsonArray array;
     for (const auto& e : entries) {
         QJsonObject o{{QStringLiteral("privilege"), e->privilege},
@@ -49,7 +49,7 @@ QJsonArray permissions(const std::vector<std::unique_ptr<PermissionNode>>& entri
     return array;
 }
 
-QJsonArray dependencies(const std::vector<std::unique_ptr<DependencyNode>>& rows) {
+QJsonArray dependencies(const NodeList<DependencyNode>& rows) {
     QJsonArray array;
     for (const auto& r : rows) {
         QJsonObject o{{QStringLiteral("type"), r->type},
@@ -183,7 +183,7 @@ template <class Node> QJsonObject routine(const Node& n) {
     return o;
 }
 
-QJsonArray parameterRows(const std::vector<std::unique_ptr<ParameterNode>>& rows) {
+QJsonArray parameterRows(const NodeList<ParameterNode>& rows) {
     QJsonArray array;
     for (const auto& r : rows) {
         QJsonObject o{{QStringLiteral("name"), r->name},

@@ -120,6 +120,16 @@ private:
     QHash<QString, const ColumnNode*> m_byName;
 };
 
+// Whether the ids of a list of nodes rise from each to the next, as snapshots mostly write
+// them: then no id repeats, and the search for repeated ones is left out.
+template <class Nodes> bool idsRise(const Nodes& nodes) {
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        if (nodes[i]->id <= nodes[i - 1]->id)
+            return false;
+    }
+    return true;
+}
+
 // The path of the same key in another item of the same list ("...[i].key" -> "...[k].key").
 QString siblingText(const Path& path, qsizetype index) {
     const Path item = path.parent->parent->at(index);
@@ -190,13 +200,15 @@ private:
 void checkColumns(const Children<Column, ColumnNode>& columns, const ColumnsByName& byName,
                   const Path& path) {
     Unique<std::int32_t> ids;
+    const bool rising = idsRise(columns.nodes);
     Unique<QString> names; // for long lists only
     const Path list = path.child("columns");
     for (std::size_t i = 0; i < columns.nodes.size(); ++i) {
         const ColumnNode& c = *columns.nodes[i];
         const Path at = list.at(static_cast<qsizetype>(i));
         requireName(c.name, at.child("name"));
-        uniqueId(ids, c.id, at.child("id"));
+        if (!rising)
+            uniqueId(ids, c.id, at.child("id"));
         const qsizetype earlier = byName.isShort() ? byName.earlierNamed(i) : names.add(c.name);
         if (earlier >= 0)
             failDuplicateName(c.name, at.child("name"), earlier);
@@ -208,16 +220,17 @@ void checkColumns(const Children<Column, ColumnNode>& columns, const Path& path)
 }
 
 template <class Node>
-void indexOwnedCollection(const std::vector<std::unique_ptr<Node>>& nodes, NameIndex& index,
-                          const Path& list) {
+void indexOwnedCollection(const NodeList<Node>& nodes, NameIndex& index, const Path& list) {
     Unique<std::int32_t> ids;
+    const bool rising = idsRise(nodes);
     index.reserve(static_cast<qsizetype>(nodes.size()));
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const Node& n = *nodes[i];
         const Path at = list.at(static_cast<qsizetype>(i));
         requireName(n.name, at.child("name"));
         requireName(n.owner, at.child("owner"));
-        uniqueId(ids, n.id, at.child("id"));
+        if (!rising)
+            uniqueId(ids, n.id, at.child("id"));
         if (!index.add(NameIndex::key(n.name, n.owner), static_cast<int>(i), &n))
             fail(at.child("name"), QStringLiteral("duplicate name %1 in this collection")
                                        .arg(bracketed(n.owner, n.name)));
@@ -234,13 +247,15 @@ void checkTable(TableNode& t, const DatabaseNode& db, ColumnsByTable& byTable,
         bindings.bind(c.get());
 
     Unique<std::int32_t> indexIds;
+    const bool indexIdsRise = idsRise(t.indexes.nodes);
     Unique<QString> indexNames;
     const Path indexes = path.child("indexes");
     for (std::size_t i = 0; i < t.indexes.nodes.size(); ++i) {
         IndexNode& x = *t.indexes.nodes[i];
         const Path at = indexes.at(static_cast<qsizetype>(i));
         requireName(x.name, at.child("name"));
-        uniqueId(indexIds, x.id, at.child("id"));
+        if (!indexIdsRise)
+            uniqueId(indexIds, x.id, at.child("id"));
         uniqueName(indexNames, x.name, x.name, at.child("name"));
         const Path names = at.child("columns");
         x.columns.reserve(x.columnNames.size());
@@ -254,6 +269,7 @@ void checkTable(TableNode& t, const DatabaseNode& db, ColumnsByTable& byTable,
     }
 
     const Path keys = path.child("keys");
+    t.keyIndex.reserve(static_cast<qsizetype>(t.keys.nodes.size()));
     int primaryAt = -1;
     for (std::size_t i = 0; i < t.keys.nodes.size(); ++i) {
         const KeyNode& k = *t.keys.nodes[i];

@@ -2,6 +2,8 @@
 
 #include "platform/catalogue/loader/Derived.h"
 
+#include <bit>
+
 namespace catalogue::detail::loader {
 
 namespace {
@@ -96,14 +98,45 @@ QLatin1StringView objectTypeName(std::int32_t code) {
     }
 }
 
+namespace {
+
+// The names of the codes that are powers of two (every privilege and object type is one), made
+// once and shared by every node that holds them: a text made from a Latin-1 name is an
+// allocation, and thousands of permission entries name the same few privileges.
+using SharedNames = std::array<QString, 31>;
+
+SharedNames namesOfPowersOfTwo(QLatin1StringView (*name)(std::int32_t)) {
+    SharedNames names;
+    for (std::size_t bit = 0; bit < names.size(); ++bit)
+        names[bit] = QString(name(std::int32_t(1) << bit));
+    return names;
+}
+
+void setName(QString& text, std::int32_t code, const SharedNames& shared,
+             QLatin1StringView (*name)(std::int32_t)) {
+    if (code > 0 && (code & (code - 1)) == 0) {
+        const QString& made =
+            shared[static_cast<std::size_t>(std::countr_zero(static_cast<std::uint32_t>(code)))];
+        if (!made.isEmpty()) {
+            text = made;
+            return;
+        }
+    }
+    text = name(code);
+}
+
+} // namespace
+
 void completePermission(PermissionNode& entry) {
+    static const SharedNames names = namesOfPowersOfTwo(&privilegeName);
     if (!entry.hasPrivilegeName)
-        entry.privilegeName = privilegeName(entry.privilege);
+        setName(entry.privilegeName, entry.privilege, names, &privilegeName);
 }
 
 void completeOwnedObject(OwnedObjectNode& object) {
+    static const SharedNames names = namesOfPowersOfTwo(&objectTypeName);
     if (!object.hasTypeName)
-        object.typeName = objectTypeName(object.type);
+        setName(object.typeName, object.type, names, &objectTypeName);
 }
 
 // Filled while the table's nodes are still at hand in the processor's cache.
@@ -152,11 +185,24 @@ void Bindings::bind(const ColumnNode* c) const {
     }
     if (datatypes.isEmpty())
         return;
-    const auto found = datatypes.constFind(QStringView(c->datatype));
-    if (found != datatypes.cend()) {
+    if (const Datatypes* found = datatypesOf(c->datatype)) {
         for (UserDefinedDatatypeNode* d : *found)
             d->boundColumns.push_back(c);
     }
+}
+
+const Bindings::Datatypes* Bindings::datatypesOf(const QString& datatype) const {
+    const QChar* text = datatype.constData();
+    // The slot from the high bits of the address times an odd constant, which depend on all of
+    // its bits (allocations share their low bits).
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(text);
+    Remembered& remembered =
+        m_remembered[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15u) >> 58)]; // 64 slots
+    if (remembered.text == text && remembered.size == datatype.size())
+        return remembered.found;
+    const auto found = datatypes.constFind(QStringView(datatype));
+    remembered = Remembered{text, datatype.size(), found != datatypes.cend() ? &*found : nullptr};
+    return remembered.found;
 }
 
 void deriveDatabase(DatabaseNode& db, const ServerNode& server) {

@@ -11,6 +11,7 @@
 #include <QLatin1StringView>
 #include <QStringView>
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -41,6 +42,19 @@ struct Bindings {
     QHash<OwnerAndName, RuleOrDefaultNode*> rules;
     QHash<OwnerAndName, RuleOrDefaultNode*> defaults;
     QHash<QStringView, std::vector<UserDefinedDatatypeNode*>> datatypes;
+
+private:
+    using Datatypes = std::vector<UserDefinedDatatypeNode*>;
+    // The datatypes bound to a column's datatype text. Columns share their texts (the loader's
+    // text pool), so the answers are kept by the text's address: most columns are answered
+    // without hashing their text.
+    const Datatypes* datatypesOf(const QString& datatype) const;
+    struct Remembered {
+        const QChar* text = nullptr;
+        qsizetype size = 0;
+        const Datatypes* found = nullptr;
+    };
+    mutable std::array<Remembered, 64> m_remembered{};
 };
 
 } // namespace catalogue::detail::loader

@@ -10,8 +10,11 @@
 #include "platform/catalogue/loader/Values.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -63,16 +66,91 @@ template <class Node> void checkNodeMarks(Node& node, const Path& path);
 
 // --- Reading an object by its kind ----------------------------------------------------------
 
+// What readObject needs to know of a kind's fields at once: each field found by its key through
+// an open-addressed table indexed by a hash of the key's length and its first and last eight
+// bytes (one hash and mostly one comparison, wherever the key stands in the kind's table), and
+// which fields are required, as one bit each.
+class KeyTable {
+public:
+    template <class Node> explicit KeyTable(const Fields<Node>& fields) {
+        m_slots.fill(kEmpty);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            m_keys.push_back(fields[i].key);
+            std::size_t slot = slotOf(fields[i].key.data(), fields[i].key.size());
+            while (m_slots[slot] != kEmpty)
+                slot = (slot + 1) % kSlots;
+            m_slots[slot] = static_cast<std::uint8_t>(i);
+            if (fields[i].required)
+                m_required |= std::uint64_t(1) << i;
+        }
+    }
+
+    // The position of the field with this key, or -1. Inlined: it runs for every key of a file.
+    [[gnu::always_inline]] int find(const Json::Key& key) const {
+        if (key.escaped) {
+            for (std::size_t i = 0; i < m_keys.size(); ++i) {
+                if (key.is(m_keys[i]))
+                    return static_cast<int>(i);
+            }
+            return -1;
+        }
+        for (std::size_t slot = slotOf(key.at, key.size);; slot = (slot + 1) % kSlots) {
+            const std::uint8_t i = m_slots[slot];
+            if (i == kEmpty)
+                return -1;
+            if (m_keys[i].size() == key.size && sameBytes(m_keys[i].data(), key.at, key.size))
+                return i;
+        }
+    }
+
+    // One bit per required field, by position.
+    std::uint64_t required() const { return m_required; }
+
+private:
+    // At least twice as many slots as a kind has keys (fewer than 64, see readObject).
+    static constexpr std::size_t kSlots = 128;
+    static constexpr std::uint8_t kEmpty = 0xFF;
+
+    [[gnu::always_inline]] static std::size_t slotOf(const char* at, qsizetype size) {
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+        if (size >= 8) {
+            first = word<std::uint64_t>(at);
+            last = word<std::uint64_t>(at + size - 8);
+        } else if (size >= 4) {
+            first = word<std::uint32_t>(at);
+            last = word<std::uint32_t>(at + size - 4);
+        } else {
+            for (qsizetype i = 0; i < size; ++i)
+                first = (first << 8) | static_cast<unsigned char>(at[i]);
+        }
+        constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+        const std::uint64_t h =
+            ((first * kMultiplier) ^ last ^ static_cast<std::uint64_t>(size)) * kMultiplier;
+        return static_cast<std::size_t>(h >> 57); // the top seven bits: 0 to 127
+    }
+
+    std::vector<QLatin1StringView> m_keys;
+    std::array<std::uint8_t, kSlots> m_slots{};
+    std::uint64_t m_required = 0;
+};
+
+// The key table of a node type's kind (each node type is read by one kind).
+template <class Node> const KeyTable& keyTableOf(const Kind<Node>& kind) {
+    static const KeyTable table(kind.fields);
+    return table;
+}
+
 template <class Node>
 void readObject(Node& node, Json& value, const Path& path, const Kind<Node>& kind) {
     const Fields<Node>& fields = kind.fields;
+    const KeyTable& keys = keyTableOf(kind);
     if (value.kind() != Json::Kind::Object)
         failExpected(path, "an object", value);
     value.enterObject();
+    // One bit per field: kinds have fewer than 64 keys.
     std::uint64_t seen = 0;
     std::vector<QString> comments; // seldom more than none
-    // Keys mostly come in the order of the fields: the search starts after the last one found.
-    std::size_t next = 0;
     Json::Key key;
     while (value.nextKey(key)) {
         if (key.isComment()) {
@@ -84,18 +162,11 @@ void readObject(Node& node, Json& value, const Path& path, const Kind<Node>& kin
             value.skip();
             continue;
         }
-        std::size_t i = next;
-        std::size_t tried = 0;
-        for (; tried < fields.size(); ++tried, ++i) {
-            if (i == fields.size())
-                i = 0;
-            if (key.is(fields[i].key))
-                break;
-        }
-        if (tried == fields.size())
+        const int found = keys.find(key);
+        if (found < 0)
             fail(path.unknownKey(key.text()),
                  QStringLiteral("unknown key (not a key of %1)").arg(QLatin1StringView(kind.name)));
-        next = i + 1;
+        const auto i = static_cast<std::size_t>(found);
         const Field<Node>& f = fields[i];
         const Path at = path.child(f.key);
         if ((seen & (std::uint64_t(1) << i)) != 0)
@@ -118,10 +189,10 @@ void readObject(Node& node, Json& value, const Path& path, const Kind<Node>& kin
         if (f.given != nullptr)
             node.*f.given = true;
     }
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].required && (seen & (std::uint64_t(1) << i)) == 0)
-            fail(path, QStringLiteral("missing required key \"%1\"").arg(fields[i].key));
-    }
+    const std::uint64_t missing = keys.required() & ~seen;
+    if (missing != 0) // the first in the order of the fields
+        fail(path, QStringLiteral("missing required key \"%1\"")
+                       .arg(fields[static_cast<std::size_t>(std::countr_zero(missing))].key));
 }
 
 // Reads one object of its node type's kind, then completes it.
@@ -134,18 +205,44 @@ template <class Node> void readNode(Node& node, Json& value, const Path& path) {
 
 // --- Lists and nested objects ---------------------------------------------------------------
 
+// The arena of the snapshot being read on this thread, for the time of the read.
+class ReadingInto {
+public:
+    explicit ReadingInto(NodeArena& arena) : m_previous(current()) { current() = &arena; }
+    ~ReadingInto() { current() = m_previous; }
+    ReadingInto(const ReadingInto&) = delete;
+    ReadingInto& operator=(const ReadingInto&) = delete;
+
+    static NodeArena& arena() { return *current(); }
+
+private:
+    static NodeArena*& current() {
+        thread_local NodeArena* arena = nullptr;
+        return arena;
+    }
+    NodeArena* m_previous;
+};
+
+template <class Node> NodeList<Node> readNodes(Json& value, const Path& path) {
+    return readList<NodePtr<Node>>(value, path, [](Json& item, const Path& at) {
+        // Every member of a node has its initializer: nothing is zeroed first.
+        NodePtr<Node> node(new (ReadingInto::arena().allocate(sizeof(Node), alignof(Node))) Node);
+        readNode(*node, item, at);
+        return node;
+    });
+}
+
 // The lists a node may hold: children (owned nodes with their public view), owned nodes, plain
 // records.
 template <class Public, class Node>
 void readItems(Children<Public, Node>& list, Json& value, const Path& path) {
-    readArray(value, path, [&](Json& item, const Path& at) { readNode(list.add(), item, at); });
+    list.nodes = readNodes<Node>(value, path);
+    list.items.assign(list.nodes.size(), nullptr);
+    for (std::size_t i = 0; i < list.nodes.size(); ++i)
+        list.items[i] = list.nodes[i].get();
 }
-template <class Node>
-void readItems(std::vector<std::unique_ptr<Node>>& list, Json& value, const Path& path) {
-    readArray(value, path, [&](Json& item, const Path& at) {
-        list.push_back(std::make_unique<Node>());
-        readNode(*list.back(), item, at);
-    });
+template <class Node> void readItems(NodeList<Node>& list, Json& value, const Path& path) {
+    list = readNodes<Node>(value, path);
 }
 template <class Record> void readItems(std::vector<Record>& list, Json& value, const Path& path) {
     readArray(value, path, [&](Json& item, const Path& at) {
@@ -166,8 +263,7 @@ void checkItemMarks(Children<Public, Node>& list, const Path& path) {
     for (std::size_t i = 0; i < list.nodes.size(); ++i)
         checkNodeMarks(*list.nodes[i], path.at(static_cast<qsizetype>(i)));
 }
-template <class Node>
-void checkItemMarks(std::vector<std::unique_ptr<Node>>& list, const Path& path) {
+template <class Node> void checkItemMarks(NodeList<Node>& list, const Path& path) {
     for (std::size_t i = 0; i < list.size(); ++i)
         checkNodeMarks(*list[i], path.at(static_cast<qsizetype>(i)));
 }

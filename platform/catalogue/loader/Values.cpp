@@ -103,6 +103,9 @@ void failExpected(const Path& path, const char* expected, Json value) {
 }
 
 std::int32_t readInteger(Json& value, const Path& path) {
+    std::int32_t plain = 0;
+    if (value.readPlainInteger(plain))
+        return plain;
     if (value.kind() != Json::Kind::Number)
         failExpected(path, "a whole number", value);
     const double d = value.readNumber();
@@ -142,11 +145,7 @@ QString readString(Json& value, const Path& path) {
 }
 
 std::vector<QString> readStrings(Json& value, const Path& path) {
-    std::vector<QString> result;
-    readArray(value, path, [&](Json& item, const Path& itemPath) {
-        result.push_back(readString(item, itemPath));
-    });
-    return result;
+    return readList<QString>(value, path, &readString);
 }
 
 } // namespace catalogue::detail::loader

@@ -9,7 +9,9 @@
 #include <QLatin1StringView>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace catalogue::detail::loader {
@@ -59,6 +61,24 @@ template <class Each> void readArray(Json& value, const Path& path, Each&& each)
         const Path item = path.at(i);
         each(value, item);
     }
+}
+
+// Reads an array's items, each made by read(item, itemPath), into a list of exactly their number.
+// They are first gathered in a scratch list of their type that is kept from list to list:
+// growing each list on its own (a table's twenty columns) reallocated it several times.
+template <class Item, class Read>
+std::vector<Item> readList(Json& value, const Path& path, Read&& read) {
+    thread_local std::vector<Item> scratch;
+    // A list may be read while another of its type is being read: each keeps its own part.
+    const auto first = static_cast<std::ptrdiff_t>(scratch.size());
+    struct Restore {
+        std::vector<Item>& scratch;
+        std::ptrdiff_t first;
+        ~Restore() { scratch.erase(scratch.begin() + first, scratch.end()); }
+    } restore{scratch, first};
+    readArray(value, path, [&](Json& item, const Path& at) { scratch.push_back(read(item, at)); });
+    return std::vector<Item>(std::make_move_iterator(scratch.begin() + first),
+                             std::make_move_iterator(scratch.end()));
 }
 
 } // namespace catalogue::detail::loader

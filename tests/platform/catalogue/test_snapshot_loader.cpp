@@ -148,6 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "$.server.databases[0].tables: expected an array, found an object"},
         MalformedCase{"MissingRequiredKey", withDatabase(R"("tables": [{"id": 3}])"),
                       "$.server.databases[0].tables[0]: missing required key \"name\""},
+        // Of several missing keys, the first in the kind's order is named, not the first read.
+        MalformedCase{"FirstMissingRequiredKey",
+                      withDatabase(R"("tables": [{"columns": [{"datatype": "int"}], "id": 3}])"),
+                      "$.server.databases[0].tables[0].columns[0]: missing required key \"id\""},
         MalformedCase{"EscapedNul", withDatabase(R"("createDate": "a\u0000b")"),
                       "$.server.databases[0].createDate: U+0000 is not allowed in a string"},
         MalformedCase{"LoneSurrogate", withDatabase(R"("createDate": "\udc00")"),
@@ -175,6 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
                       withDatabase(R"("tables": [{"id": 1, "name": "a"}, {"id": 1, "name": "b"}])"),
                       "$.server.databases[0].tables[1].id: duplicate id 1 (also used at "
                       "$.server.databases[0].tables[0].id)"},
+        // Ids that stop rising are searched for repeats from the first one on.
+        MalformedCase{"DuplicateColumnIdAfterTheIdsFall",
+                      withDatabase(R"("tables": [{"id": 1, "name": "T", "columns": [
+                                {"id": 1, "name": "a", "datatype": "int"}, {"id": 3, "name": "b", "datatype": "int"},
+                                {"id": 2, "name": "c", "datatype": "int"}, {"id": 3, "name": "d", "datatype": "int"}]}])"),
+                      "$.server.databases[0].tables[0].columns[3].id: duplicate id 3 (also used at "
+                      "$.server.databases[0].tables[0].columns[1].id)"},
         MalformedCase{
             "DuplicateOwnerAndName",
             withDatabase(
@@ -459,6 +470,36 @@ TEST_F(CatalogueTest, NumbersTooSmallReadAsZero) {
                                            QStringLiteral("large.json")),
                      platform::RuntimeError)
             << large;
+}
+
+// Whole numbers read exactly at the edges of the short way (nine digits) and of the range, and
+// a key written with an escape is the key it spells.
+TEST_F(CatalogueTest, WholeNumbersAndEscapedKeysReadAsWritten) {
+    const struct {
+        const char* text;
+        std::int32_t value;
+    } cases[] = {{"0", 0},
+                 {"-0", 0},
+                 {"7", 7},
+                 {"-12", -12},
+                 {"999999999", 999999999},
+                 {"1000000000", 1000000000},
+                 {"-999999999", -999999999},
+                 {"2147483647", 2147483647},
+                 {"-2147483648", -2147483647 - 1},
+                 {"12e1", 120},
+                 {"5.0", 5}};
+    for (const auto& c : cases) {
+        auto app = createApplication();
+        const QByteArray bytes = withDatabase(R"("sizeMb": )" + QByteArray(c.text) +
+                                              R"(, "tables": [{"id": 1, "n\u0061me": "T"}])");
+        app->loadSnapshotData(bytes, QStringLiteral("n.json"));
+        auto server = app->createServer();
+        server->connect(QStringLiteral("HARBOR"), QStringLiteral("sa"), QStringLiteral("sa"));
+        const Database& db = server->databases().item(1);
+        EXPECT_EQ(db.sizeMb(), c.value) << c.text;
+        EXPECT_EQ(db.tables().item(1).name(), QStringLiteral("T")) << c.text;
+    }
 }
 
 // A refused file leaves what was loaded before as it was.
