@@ -202,28 +202,18 @@ private:
             ++m_p;
             if (m_p == m_end)
                 failAt(m_p, QJsonParseError::UnterminatedString);
-            switch (*m_p) {
-            case '"':
-            case '\\':
-            case '/':
-            case 'b':
-            case 'f':
-            case 'n':
-            case 'r':
-            case 't':
+            if (isOneCharEscape(*m_p)) {
                 ++m_p;
-                break;
-            case 'u':
-                ++m_p;
-                for (int i = 0; i < 4; ++i, ++m_p) {
-                    if (m_p == m_end)
-                        failAt(m_p, QJsonParseError::UnterminatedString);
-                    if (hexValue(*m_p) < 0)
-                        failAt(m_p, QJsonParseError::IllegalEscapeSequence);
-                }
-                break;
-            default:
+                continue;
+            }
+            if (*m_p != 'u')
                 failAt(m_p, QJsonParseError::IllegalEscapeSequence);
+            ++m_p;
+            for (int i = 0; i < 4; ++i, ++m_p) {
+                if (m_p == m_end)
+                    failAt(m_p, QJsonParseError::UnterminatedString);
+                if (hexValue(*m_p) < 0)
+                    failAt(m_p, QJsonParseError::IllegalEscapeSequence);
             }
         }
     }
@@ -426,27 +416,17 @@ StringSpan scanStringFrom(const char* p, const char* end) {
         if (c == '\\') {
             span.escaped = true;
             ++p;
-            switch (*p) {
-            case '"':
-            case '\\':
-            case '/':
-            case 'b':
-            case 'f':
-            case 'n':
-            case 'r':
-            case 't':
+            if (isOneCharEscape(*p)) {
                 ++p;
-                break;
-            case 'u':
-                for (int i = 1; i <= 4; ++i) {
-                    if (hexValue(p[i]) < 0)
-                        malformed("bad escape");
-                }
-                p += 5;
-                break;
-            default:
-                malformed("bad escape");
+                continue;
             }
+            if (*p != 'u')
+                malformed("bad escape");
+            for (int i = 1; i <= 4; ++i) {
+                if (hexValue(p[i]) < 0)
+                    malformed("bad escape");
+            }
+            p += 5;
             continue;
         }
         if (c < 0x80 || p == end)

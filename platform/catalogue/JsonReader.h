@@ -138,6 +138,23 @@ inline bool sameBytes(const char* a, const char* b, qsizetype size) {
     return true;
 }
 
+// The escapes of one character after the backslash ("\\u" is followed by four hex digits).
+inline bool isOneCharEscape(char c) {
+    switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
+        return true;
+    default:
+        return false;
+    }
+}
+
 inline int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
