@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -196,7 +197,7 @@ public:
     QMarginsF margins{18.0, 18.0, 18.0, 18.0};
     std::array<TextStyle, kStyleCount> styles;
 
-    std::vector<Block> blocks;
+    std::deque<Block> blocks; // a deque: grows without copying what it holds or doubling its room
     std::vector<Anchor> anchors;
     // The pages: from `source` when there is one (a laid-out report), else held here.
     std::vector<Page> pages;
