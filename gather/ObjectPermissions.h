@@ -23,9 +23,9 @@ void WriteObjectPermissions(const Object& object, std::int32_t privilegeMask, co
     const int count = permissions.count();
     for (int position = 1; position <= count; ++position) {
         const catalogue::Permission& entry = permissions.item(position);
-        Record r;
+        ReportDataWriter::Line r(out, QLatin1String(file));
         r << object.id() << entry.privilegeName() << entry.grantee() << entry.granted();
-        out.WriteReportData(QLatin1String(file), r.text(), false);
+        r.done();
     }
 }
 
@@ -44,9 +44,9 @@ void WriteObjectDependancies(const Object& object, const char* file, const Repor
             const QString type = DependencyObjectType(rows.number(row, 1));
             const QString name = rows.text(row, 2);
             const QString owner = rows.text(row, 3);
-            Record r;
+            ReportDataWriter::Line r(out, QLatin1String(file));
             r << object.id() << relationship << type << name << owner;
-            out.WriteReportData(QLatin1String(file), r.text(), false);
+            r.done();
         }
     }
 }

@@ -20,12 +20,13 @@ constexpr std::int32_t kIndexTypeFlags[] = {
     2,    // UNIQUEConstraint
 };
 
-// Writes the gathered name records in one call, without the CR LF after the last.
-void WriteBlock(const ReportDataWriter& out, const char* file, Record& block) {
+// Writes the gathered name records in one call, without the CR LF after the last; nothing for
+// no records.
+void WriteBlock(ReportDataWriter::Line& block) {
     if (block.isEmpty())
         return;
     block.dropLastLineEnd();
-    out.WriteReportData(QLatin1String(file), block.text(), false);
+    block.done();
 }
 
 } // namespace
@@ -58,24 +59,23 @@ void AppendColumnPropertiesRecord(Record& r, std::int32_t ownerId, const catalog
 void WriteTableColumns(const catalogue::Table& table, bool withProperties,
                        const ReportDataWriter& out) {
     const std::int32_t id = table.id();
-    Record block;
+    ReportDataWriter::Line block(out, QLatin1String(report_file::kTableColumns));
     for (const catalogue::Column& column : table.columns()) {
         AppendColumnRecord(block, id, column);
         block.endLine();
         if (withProperties) {
-            Record p;
+            ReportDataWriter::Line p(out, QLatin1String(report_file::kTableColumnProperties));
             AppendColumnPropertiesRecord(p, id, column, false);
-            out.WriteReportData(QLatin1String(report_file::kTableColumnProperties), p.text(),
-                                false);
+            p.done();
         }
     }
-    WriteBlock(out, report_file::kTableColumns, block);
+    WriteBlock(block);
 }
 
 void WriteTableIndexes(const catalogue::Table& table, bool withProperties,
                        const ReportDataWriter& out) {
     const std::int32_t id = table.id();
-    Record block;
+    ReportDataWriter::Line block(out, QLatin1String(report_file::kTableIndexes));
     for (const catalogue::Index& index : table.indexes()) {
         block << id << index.id() << index.name();
         QString names;
@@ -90,13 +90,13 @@ void WriteTableIndexes(const catalogue::Table& table, bool withProperties,
         block.endLine();
 
         if (withProperties) {
-            Record p;
+            ReportDataWriter::Line p(out, QLatin1String(report_file::kTableIndexProperties));
             p << id << index.id() << index.filegroup() << index.fillFactor()
               << index.isFullTextKey() << index.spaceUsedKb();
             for (const std::int32_t bits : kIndexTypeFlags)
                 p << ((index.type() & bits) != 0);
-            out.WriteReportData(QLatin1String(report_file::kTableIndexProperties), p.text(), false);
+            p.done();
         }
     }
-    WriteBlock(out, report_file::kTableIndexes, block);
+    WriteBlock(block);
 }
