@@ -17,9 +17,10 @@ using catalogue::Role;
 void WritePermissionList(const Role& role, const catalogue::ObjectList<catalogue::Permission>& list,
                          const char* file, const ReportDataWriter& out) {
     const int count = list.count();
+    const ReportDataWriter::Target target(out, QLatin1String(file));
     for (int position = 1; position <= count; ++position) {
         const catalogue::Permission& entry = list.item(position);
-        ReportDataWriter::Line r(out, QLatin1String(file));
+        ReportDataWriter::Line r(target);
         r << role.name() << entry.objectTypeName() << entry.objectName() << entry.objectOwner()
           << entry.privilegeName() << entry.granted();
         r.done();

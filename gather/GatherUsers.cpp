@@ -15,9 +15,10 @@ using catalogue::User;
 void WritePermissionList(const User& user, const catalogue::ObjectList<catalogue::Permission>& list,
                          const char* file, const ReportDataWriter& out) {
     const int count = list.count();
+    const ReportDataWriter::Target target(out, QLatin1String(file));
     for (int position = 1; position <= count; ++position) {
         const catalogue::Permission& entry = list.item(position);
-        ReportDataWriter::Line r(out, QLatin1String(file));
+        ReportDataWriter::Line r(target);
         r << user.id() << entry.objectTypeName() << entry.objectName() << entry.objectOwner()
           << entry.privilegeName() << entry.granted();
         r.done();

@@ -78,6 +78,7 @@ public:
         const ReportDataWriter& m_writer;
     };
     class Line;
+    class Target;
 
     // Measured with the benchmark: 16 KB to 1 MB per call gather alike; 64 KB keeps the calls
     // few (770 for 10,000 tables) and holds at most 64 KB per file in memory.
@@ -118,6 +119,7 @@ private:
         File* file = nullptr;
     };
     friend class Line;
+    friend class Target;
     File& fileOf(const QString& name) const;
     File& fileOf(QLatin1StringView name) const;
     void writeText(File& file, QByteArrayView utf8, bool startNew) const;
@@ -138,6 +140,18 @@ private:
     Reporter m_reporter;
 };
 
+// A file found once by its name, for a loop that writes many Lines to it.
+class ReportDataWriter::Target {
+public:
+    Target(const ReportDataWriter& writer, QLatin1StringView name)
+        : m_writer(&writer), m_file(&writer.fileOf(name)) {}
+
+private:
+    friend class Line;
+    const ReportDataWriter* m_writer;
+    File* m_file;
+};
+
 // One record for the file `name`, appended as WriteReportData(name, record, false) appends it,
 // but built straight into the file's pending records: no copy of the record and no look-up of
 // the file per record. done() ends it; a record left without done() (an error stopped it) is
@@ -146,6 +160,7 @@ class ReportDataWriter::Line : public Record {
 public:
     Line(const ReportDataWriter& writer, QLatin1StringView name)
         : Line(writer, writer.fileOf(name)) {}
+    explicit Line(const Target& target) : Line(*target.m_writer, *target.m_file) {}
     ~Line() {
         if (!m_done)
             m_file.pending.shrinkTo(start());
