@@ -79,13 +79,16 @@ private:
 // A value on one line, appended as UTF-8: each CR LF pair, and each CR or LF left, becomes one
 // space, as CleanText turns the line breaks of definition texts. A record is one line of its
 // file, whatever its values hold.
+// With `separated`, a "|" goes before it, in the same reserved room.
 template <bool kQuotesToApostrophes = false>
-inline void AppendOnOneLine(Buffer& to, QStringView text) {
+inline void AppendOnOneLine(Buffer& to, QStringView text, bool separated = false) {
     // Catalogue texts are nearly always ASCII: those are narrowed here in one pass, and only a
     // text with other characters takes Qt's encoder, from its first such character on.
     const char16_t* at = text.utf16();
     const char16_t* const end = at + text.size();
-    char* out = to.room(static_cast<std::size_t>(text.size()));
+    char* out = to.room(static_cast<std::size_t>(text.size()) + 1);
+    if (separated)
+        *out++ = '|';
     while (at != end) {
 #if defined(__SSE2__)
         // Eight characters at a time while they need no change: ASCII, no line break, no
@@ -198,13 +201,11 @@ public:
 
     Record& operator<<(const QString& text) { return *this << QStringView(text); }
     Record& operator<<(QStringView text) {
-        separate();
-        record_text::AppendOnOneLine(*m_text, text);
+        record_text::AppendOnOneLine(*m_text, text, m_fields++ > 0);
         return *this;
     }
     Record& operator<<(Cleaned cleaned) {
-        separate();
-        record_text::AppendOnOneLine<true>(*m_text, cleaned.text);
+        record_text::AppendOnOneLine<true>(*m_text, cleaned.text, m_fields++ > 0);
         return *this;
     }
     Record& operator<<(QLatin1StringView text) {
@@ -213,18 +214,20 @@ public:
         return *this;
     }
     Record& operator<<(std::int64_t number) {
-        separate();
-        char* const at = m_text->room(24);
+        char* const at = value(24);
         m_text->advanceTo(std::to_chars(at, at + 24, number).ptr);
         return *this;
     }
     Record& operator<<(std::int32_t number) { return *this << static_cast<std::int64_t>(number); }
     Record& operator<<(bool flag) {
-        separate();
-        if (flag)
-            m_text->append("True", 4);
-        else
-            m_text->append("False", 5);
+        char* const at = value(5);
+        if (flag) {
+            std::memcpy(at, "True", 4);
+            m_text->advanceTo(at + 4);
+        } else {
+            std::memcpy(at, "False", 5);
+            m_text->advanceTo(at + 5);
+        }
         return *this;
     }
     Record& operator<<(float single) { return *this << platform::singleText(single); }
@@ -285,6 +288,13 @@ private:
     void separate() {
         if (m_fields++ > 0)
             m_text->append('|');
+    }
+    // Room for a value of at most `count` bytes after the "|" before it, reserved at once.
+    char* value(std::size_t count) {
+        char* at = m_text->room(count + 1);
+        if (m_fields++ > 0)
+            *at++ = '|';
+        return at;
     }
 
     record_text::Buffer m_own;
