@@ -9,7 +9,8 @@
 //   trees  the wizard's Next from page 1: frmOptions::BuildOptionTrees (all nine trees from the
 //          catalogue) and LoadOptionTicks;
 //   gather the ten gatherers in the order of Finish, everything ticked, column and index
-//          properties chosen, into a fresh ReportData folder;
+//          properties chosen, into the ReportData folder (after one untimed gather, so that
+//          each timed one replaces the files of the one before, as the floors do);
 //   floors the same bytes written without the catalogue (recorded from an untimed gather through
 //          the ReportDataWriter observer), twice: the byte floor with one open-write-close per
 //          file, and the record floor with one open-append-close per record (line).
@@ -73,6 +74,19 @@ double bestOf(int repeat, const std::function<void()>& prepare, const std::funct
         prepare();
         best = std::min(best, millisecondsOf(work));
     }
+    return best;
+}
+
+// The same after one untimed run, for the steps that write files: on this virtual machine the
+// first write of hundreds of megabytes into new files costs about ten times what replacing
+// files of the same size does (fresh memory for the page cache is slow to come by), which with
+// one run per step made a 100,000-table floor look 100 times the 10,000-table one. After the
+// untimed run every timed run replaces the files of the run before, as a user's builds do.
+double bestOfWarm(int repeat, const std::function<void()>& work) {
+    work();
+    double best = std::numeric_limits<double>::max();
+    for (int run = 0; run < repeat; ++run)
+        best = std::min(best, millisecondsOf(work));
     return best;
 }
 
@@ -262,8 +276,7 @@ Result measure(int tables, const QString& snapshotPath, const QString& workFolde
         tickEverything(wizard);
 
         const ReportDataWriter out(workFolder + QStringLiteral("/program/ReportData/"));
-        result.gatherMs = bestOf(
-            repeat, [] {}, [&] { gatherAll(wizard, out); });
+        result.gatherMs = bestOfWarm(repeat, [&] { gatherAll(wizard, out); });
         result.messages = static_cast<long>(messages.messages().size());
         // The program's own peak: what follows is the benchmark's recording for the floor.
         result.peakMb = peakMegabytes();
@@ -281,14 +294,12 @@ Result measure(int tables, const QString& snapshotPath, const QString& workFolde
         const QString gathered = workFolder + QStringLiteral("/program/ReportData/");
         const std::vector<WriteCall> files = perFile(calls);
         const QString floorFolder = workFolder + QStringLiteral("/floor/");
-        result.floorMs = bestOf(
-            repeat, [] {}, [&] { replay(files, floorFolder); });
+        result.floorMs = bestOfWarm(repeat, [&] { replay(files, floorFolder); });
         checkSameFiles(gathered, floorFolder);
         const std::vector<WriteCall> records = perRecord(calls);
         result.records = static_cast<long>(records.size());
         const QString recordFloorFolder = workFolder + QStringLiteral("/record-floor/");
-        result.recordFloorMs = bestOf(
-            repeat, [] {}, [&] { replay(records, recordFloorFolder); });
+        result.recordFloorMs = bestOfWarm(repeat, [&] { replay(records, recordFloorFolder); });
         checkSameFiles(gathered, recordFloorFolder);
     } catch (const platform::RuntimeError& error) {
         fail("size " + std::to_string(tables) + ": " + error.description().toStdString());

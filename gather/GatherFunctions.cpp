@@ -29,18 +29,18 @@ QLatin1StringView FunctionType(std::int32_t typeCode) {
 }
 
 void WriteUDFProps(const Function& function, const ReportDataWriter& out) {
-    Record r;
+    ReportDataWriter::Line r(out, QLatin1String(report_file::kUDFProps));
     r << function.id() << function.ansiNullsStatus() << function.createDate()
       << function.encrypted() << function.isDeterministic() << function.isSchemaBound()
       << function.quotedIdentifierStatus() << function.systemObject()
       << FunctionType(function.type());
-    out.WriteReportData(QLatin1String(report_file::kUDFProps), r.text(), false);
+    r.done();
 }
 
 // ID|SQL. A text the catalogue cannot return gives "Unable to retrieve"; any other failure to
 // read it an empty SQL field. Without a readable ID there is no record to write.
 void WriteUDFSQL(const Function& function, const ReportDataWriter& out) {
-    Record r;
+    ReportDataWriter::Line r(out, QLatin1String(report_file::kUDFSQL));
     r << function.id();
     try {
         r << Cleaned(function.text());
@@ -49,7 +49,7 @@ void WriteUDFSQL(const Function& function, const ReportDataWriter& out) {
                   ? QLatin1StringView("Unable to retrieve")
                   : QLatin1StringView());
     }
-    out.WriteReportData(QLatin1String(report_file::kUDFSQL), r.text(), false);
+    r.done();
 }
 
 void WriteParameterRows(const Function& function, const catalogue::QueryResult& rows,
@@ -61,9 +61,9 @@ void WriteParameterRows(const Function& function, const catalogue::QueryResult& 
         const std::int32_t length = rows.number(row, 3);
         if (length != 0)
             datatype += QLatin1Char('(') + QString::number(length) + QLatin1Char(')');
-        Record r;
+        ReportDataWriter::Line r(out, QLatin1String(file));
         r << function.id() << name << datatype;
-        out.WriteReportData(QLatin1String(file), r.text(), false);
+        r.done();
     }
 }
 
@@ -120,9 +120,9 @@ void GatherUserDefinedFunctions(const catalogue::Database* database,
             return; // Not found while trapping: skipped, never confused with another function.
         const Function& function = *found;
         steps.run([&] {
-            Record header;
+            ReportDataWriter::Line header(out, QLatin1String(report_file::kUDFHeader));
             header << function.id() << function.name() << function.owner();
-            out.WriteReportData(QLatin1String(report_file::kUDFHeader), header.text(), false);
+            header.done();
         });
         if (Ticked(selFunctions, options::option_key::kUDFProperties))
             steps.run([&] { WriteUDFProps(function, out); });

@@ -17,12 +17,13 @@ using catalogue::Role;
 void WritePermissionList(const Role& role, const catalogue::ObjectList<catalogue::Permission>& list,
                          const char* file, const ReportDataWriter& out) {
     const int count = list.count();
+    const ReportDataWriter::Target target(out, QLatin1String(file));
     for (int position = 1; position <= count; ++position) {
         const catalogue::Permission& entry = list.item(position);
-        Record r;
+        ReportDataWriter::Line r(target);
         r << role.name() << entry.objectTypeName() << entry.objectName() << entry.objectOwner()
           << entry.privilegeName() << entry.granted();
-        out.WriteReportData(QLatin1String(file), r.text(), false);
+        r.done();
     }
 }
 
@@ -33,19 +34,19 @@ void WriteRoleRows(const Role& role, const catalogue::QueryResult& rows, const c
     if (count < 1)
         return;
     const QString name = role.name();
-    Record lines;
+    ReportDataWriter::Line lines(out, QLatin1String(file));
     for (int row = 1; row <= count; ++row) {
         if (row > 1)
             lines.endLine();
         lines << name << rows.text(row, 1);
     }
-    out.WriteReportData(QLatin1String(file), lines.text(), false);
+    lines.done();
 }
 
 void WriteRoleProps(const Role& role, const ReportDataWriter& out) {
-    Record r;
+    ReportDataWriter::Line r(out, QLatin1String(report_file::kRoleProps));
     r << role.name() << role.appRole() << role.isFixedRole();
-    out.WriteReportData(QLatin1String(report_file::kRoleProps), r.text(), false);
+    r.done();
 }
 
 } // namespace
@@ -85,9 +86,9 @@ void GatherRoles(const catalogue::Database* database, const options::TickTree& s
     const catalogue::Collection<Role> roles = database->roles();
     ForEachTickedObject(selRoles, [&](const QString& key) {
         const Role& role = roles.item(NameOfKey(key));
-        Record header;
+        ReportDataWriter::Line header(out, QLatin1String(report_file::kRoleHeader));
         header << role.name();
-        out.WriteReportData(QLatin1String(report_file::kRoleHeader), header.text(), false);
+        header.done();
         if (Ticked(selRoles, options::option_key::kRoleProperties))
             WriteRoleProps(role, out);
         if (Ticked(selRoles, options::option_key::kRoleDBPermissions))

@@ -41,9 +41,9 @@ void GatherFamily(const catalogue::Database* database, const options::TickTree& 
     const catalogue::Collection<Object> objects = (database->*family.collection)();
     ForEachTickedObject(selector, [&](const QString& key) {
         const Object& object = FetchByObjectKey(objects, key);
-        Record header;
+        ReportDataWriter::Line header(out, QLatin1String(family.headerFile));
         header << object.id() << object.name() << object.owner();
-        out.WriteReportData(QLatin1String(family.headerFile), header.text(), false);
+        header.done();
         if (Ticked(selector, family.propertiesKey))
             family.writeProperties(object, out);
         if (Ticked(selector, family.columnsKey))
@@ -60,10 +60,10 @@ void WriteBoundColumns(const Object& object, const char* file, const ReportDataW
     for (int position = 1; position <= count; ++position) {
         const catalogue::Column& column = columns.item(position);
         const catalogue::SchemaObject& table = column.parent();
-        Record r;
+        ReportDataWriter::Line r(out, QLatin1String(file));
         r << object.id();
         r.qualified(table.owner(), table.name()) << column.name();
-        out.WriteReportData(QLatin1String(file), r.text(), false);
+        r.done();
     }
 }
 
@@ -73,18 +73,18 @@ void WriteBoundDatatypes(const RuleOrDefault& object, const char* file,
     const int count = datatypes.count();
     for (int position = 1; position <= count; ++position) {
         const UserDefinedDatatype& datatype = datatypes.item(position);
-        Record r;
+        ReportDataWriter::Line r(out, QLatin1String(file));
         r << object.id();
         r.qualified(datatype.owner(), datatype.name());
-        out.WriteReportData(QLatin1String(file), r.text(), false);
+        r.done();
     }
 }
 
 // ID|CreateDate|Text, the definition text on one line.
 void WriteDefinition(const RuleOrDefault& object, const char* file, const ReportDataWriter& out) {
-    Record r;
+    ReportDataWriter::Line r(out, QLatin1String(file));
     r << object.id() << object.createDate() << Cleaned(object.text());
-    out.WriteReportData(QLatin1String(file), r.text(), false);
+    r.done();
 }
 
 void WriteRuleProps(const RuleOrDefault& rule, const ReportDataWriter& out) {
@@ -98,7 +98,7 @@ void WriteDefProps(const RuleOrDefault& def, const ReportDataWriter& out) {
 // The Default and Rule fields stay empty when the catalogue gives no name; the owner is read
 // only for a bound default or rule.
 void WriteUDDTProps(const UserDefinedDatatype& datatype, const ReportDataWriter& out) {
-    Record r;
+    ReportDataWriter::Line r(out, QLatin1String(report_file::kUDDTProps));
     r << datatype.id() << datatype.allowIdentity() << datatype.allowNulls() << datatype.baseType();
     const QString defaultName = datatype.defaultName();
     r << (defaultName.isEmpty() ? QString() : QualifiedName(datatype.defaultOwner(), defaultName));
@@ -106,7 +106,7 @@ void WriteUDDTProps(const UserDefinedDatatype& datatype, const ReportDataWriter&
       << datatype.numericPrecision() << datatype.numericScale();
     const QString ruleName = datatype.rule();
     r << (ruleName.isEmpty() ? QString() : QualifiedName(datatype.ruleOwner(), ruleName));
-    out.WriteReportData(QLatin1String(report_file::kUDDTProps), r.text(), false);
+    r.done();
 }
 
 const Family<RuleOrDefault> kRules{

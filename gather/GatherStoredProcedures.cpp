@@ -24,17 +24,17 @@ QLatin1StringView ProcedureType(std::int32_t typeCode) {
 }
 
 void WriteSPProps(const catalogue::StoredProcedure& procedure, const ReportDataWriter& out) {
-    Record r;
+    ReportDataWriter::Line r(out, QLatin1String(report_file::kSPProps));
     r << procedure.id() << procedure.ansiNullsStatus() << procedure.createDate()
       << procedure.quotedIdentifierStatus() << procedure.startup() << procedure.systemObject()
       << ProcedureType(procedure.type());
-    out.WriteReportData(QLatin1String(report_file::kSPProps), r.text(), false);
+    r.done();
 }
 
 void WriteSPSQL(const catalogue::StoredProcedure& procedure, const ReportDataWriter& out) {
-    Record r;
+    ReportDataWriter::Line r(out, QLatin1String(report_file::kSPSQL));
     r << procedure.id() << Cleaned(procedure.text());
-    out.WriteReportData(QLatin1String(report_file::kSPSQL), r.text(), false);
+    r.done();
 }
 
 } // namespace
@@ -51,9 +51,9 @@ void GatherStoredProcedures(const catalogue::Database* database, const options::
         database->storedProcedures();
     ForEachTickedObject(selSPs, [&](const QString& key) {
         const catalogue::StoredProcedure& procedure = FetchByObjectKey(procedures, key);
-        Record header;
+        ReportDataWriter::Line header(out, QLatin1String(report_file::kSPHeader));
         header << procedure.id() << procedure.name() << procedure.owner();
-        out.WriteReportData(QLatin1String(report_file::kSPHeader), header.text(), false);
+        header.done();
         if (Ticked(selSPs, options::option_key::kSPProperties))
             WriteSPProps(procedure, out);
         if (Ticked(selSPs, options::option_key::kSPSQL))

@@ -20,10 +20,6 @@ namespace {
 
 constexpr std::int32_t kForeignKey = 3;
 
-void append(const ReportDataWriter& out, const char* file, const Record& record) {
-    out.WriteReportData(QLatin1String(file), record.text(), false);
-}
-
 bool ticked(const options::TickTree& selector, const char* key) {
     return selector.stateOf(QLatin1String(key)) == 1;
 }
@@ -54,13 +50,13 @@ QString TriggerTypeText(std::int32_t type) {
 }
 
 void WriteTableHeader(const catalogue::Table& table, const ReportDataWriter& out) {
-    Record r;
+    ReportDataWriter::Line r(out, QLatin1String(report_file::kTableHeader));
     r << table.id() << table.name() << table.owner();
-    append(out, report_file::kTableHeader, r);
+    r.done();
 }
 
 void WriteTableProps(const catalogue::Table& table, const ReportDataWriter& out) {
-    Record r;
+    ReportDataWriter::Line r(out, QLatin1String(report_file::kTableProps));
     r << table.id() << table.createDate() << table.dataSpaceUsedKb() << table.filegroup()
       << table.fullTextCatalogue() << table.fullTextIndex() << table.fullTextIndexActive()
       << table.fullTextKeyColumn() << table.hasClusteredIndex() << table.hasIndex()
@@ -68,24 +64,24 @@ void WriteTableProps(const catalogue::Table& table, const ReportDataWriter& out)
       << table.uniqueIndexForFullText();
     const catalogue::Key* primaryKey = table.primaryKey();
     r << (primaryKey != nullptr ? primaryKey->name() : QStringLiteral("None"));
-    append(out, report_file::kTableProps, r);
+    r.done();
 }
 
 void WriteTableChecks(const catalogue::Table& table, const ReportDataWriter& out) {
     for (const catalogue::Check& check : table.checks()) {
-        Record r;
+        ReportDataWriter::Line r(out, QLatin1String(report_file::kTableChecks));
         r << table.id() << check.name() << check.enabled() << Cleaned(check.text());
-        append(out, report_file::kTableChecks, r);
+        r.done();
     }
 }
 
 void WriteTableTriggers(const catalogue::Table& table, const ReportDataWriter& out) {
     for (const catalogue::Trigger& trigger : table.triggers()) {
-        Record r;
+        ReportDataWriter::Line r(out, QLatin1String(report_file::kTableTriggers));
         r << table.id() << trigger.ansiNullsStatus() << trigger.createDate() << trigger.name()
           << trigger.enabled() << trigger.owner() << trigger.quotedIdentifierStatus()
           << trigger.systemObject() << Cleaned(trigger.text()) << TriggerTypeText(trigger.type());
-        append(out, report_file::kTableTriggers, r);
+        r.done();
     }
 }
 
@@ -126,7 +122,7 @@ void WriteTableRelationships(const catalogue::Database& database, const catalogu
                                               ? *entry.holdingTable
                                               : FetchByObjectKey(tables, entry.holder);
         const catalogue::Key& key = holding.keys().item(entry.keyName);
-        Record r;
+        ReportDataWriter::Line r(out, QLatin1String(report_file::kTableRelationships));
         // Column names as the relationship records list them: "a; b; c".
         r << table.id() << key.name();
         r.qualified(holding.owner(), holding.name());
@@ -134,7 +130,7 @@ void WriteTableRelationships(const catalogue::Database& database, const catalogu
         r << key.referencedTable();
         r.joined(key.referencedColumns(), QLatin1StringView("; "));
         r << key.checked();
-        append(out, report_file::kTableRelationships, r);
+        r.done();
     }
 }
 

@@ -15,19 +15,20 @@ using catalogue::User;
 void WritePermissionList(const User& user, const catalogue::ObjectList<catalogue::Permission>& list,
                          const char* file, const ReportDataWriter& out) {
     const int count = list.count();
+    const ReportDataWriter::Target target(out, QLatin1String(file));
     for (int position = 1; position <= count; ++position) {
         const catalogue::Permission& entry = list.item(position);
-        Record r;
+        ReportDataWriter::Line r(target);
         r << user.id() << entry.objectTypeName() << entry.objectName() << entry.objectOwner()
           << entry.privilegeName() << entry.granted();
-        out.WriteReportData(QLatin1String(file), r.text(), false);
+        r.done();
     }
 }
 
 void WriteUserProps(const User& user, const ReportDataWriter& out) {
-    Record r;
+    ReportDataWriter::Line r(out, QLatin1String(report_file::kUserProps));
     r << user.id() << user.hasDbAccess() << user.login() << user.systemObject();
-    out.WriteReportData(QLatin1String(report_file::kUserProps), r.text(), false);
+    r.done();
 }
 
 } // namespace
@@ -38,9 +39,9 @@ void WriteUserOwned(const User& user, const ReportDataWriter& out) {
     const int count = owned.count();
     for (int position = 1; position <= count; ++position) {
         const catalogue::OwnedObject& object = owned.item(position);
-        Record r;
+        ReportDataWriter::Line r(out, QLatin1String(report_file::kUserOwned));
         r << user.id() << object.typeName() << object.name() << object.createDate();
-        out.WriteReportData(QLatin1String(report_file::kUserOwned), r.text(), false);
+        r.done();
     }
 }
 
@@ -58,9 +59,9 @@ void WriteUserRoles(const User& user, const ReportDataWriter& out) {
     const catalogue::TextList roles = user.roles();
     const int count = roles.count();
     for (int position = 1; position <= count; ++position) {
-        Record r;
+        ReportDataWriter::Line r(out, QLatin1String(report_file::kUserRoles));
         r << user.id() << roles.item(position);
-        out.WriteReportData(QLatin1String(report_file::kUserRoles), r.text(), false);
+        r.done();
     }
 }
 
@@ -75,9 +76,9 @@ void GatherUsers(const catalogue::Database* database, const options::TickTree& s
     const catalogue::Collection<User> users = database->users();
     ForEachTickedObject(selUsers, [&](const QString& key) {
         const User& user = users.item(NameOfKey(key));
-        Record header;
+        ReportDataWriter::Line header(out, QLatin1String(report_file::kUserHeader));
         header << user.id() << user.name();
-        out.WriteReportData(QLatin1String(report_file::kUserHeader), header.text(), false);
+        header.done();
         if (Ticked(selUsers, options::option_key::kUserProperties))
             WriteUserProps(user, out);
         if (Ticked(selUsers, options::option_key::kUserOwned))

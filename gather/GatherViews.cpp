@@ -14,31 +14,27 @@
 
 namespace {
 
-void append(const ReportDataWriter& out, const char* file, const Record& record) {
-    out.WriteReportData(QLatin1String(file), record.text(), false);
-}
-
 bool ticked(const options::TickTree& selector, const char* key) {
     return selector.stateOf(QLatin1String(key)) == 1;
 }
 
 void WriteViewHeader(const catalogue::View& view, const ReportDataWriter& out) {
-    Record r;
+    ReportDataWriter::Line r(out, QLatin1String(report_file::kViewHeader));
     r << view.id() << view.name() << view.owner();
-    append(out, report_file::kViewHeader, r);
+    r.done();
 }
 
 void WriteViewProps(const catalogue::View& view, const ReportDataWriter& out) {
-    Record r;
+    ReportDataWriter::Line r(out, QLatin1String(report_file::kViewProps));
     r << view.id() << view.ansiNullsStatus() << view.createDate() << view.quotedIdentifierStatus()
       << view.systemObject();
-    append(out, report_file::kViewProps, r);
+    r.done();
 }
 
 void WriteViewSQL(const catalogue::View& view, const ReportDataWriter& out) {
-    Record r;
+    ReportDataWriter::Line r(out, QLatin1String(report_file::kViewSQL));
     r << view.id() << Cleaned(view.text());
-    append(out, report_file::kViewSQL, r);
+    r.done();
 }
 
 } // namespace
@@ -50,19 +46,19 @@ void WriteViewColumns(const catalogue::View& view, bool withProperties,
     if (count < 1)
         return;
     const std::int32_t id = view.id();
-    Record block;
+    ReportDataWriter::Line block(out, QLatin1String(report_file::kViewColumns));
     for (int position = 1; position <= count; ++position) {
         const catalogue::Column& column = columns.item(position);
         if (position > 1)
             block.endLine();
         AppendColumnRecord(block, id, column);
         if (withProperties) {
-            Record p;
+            ReportDataWriter::Line p(out, QLatin1String(report_file::kViewColumnProperties));
             AppendColumnPropertiesRecord(p, id, column, true);
-            out.WriteReportData(QLatin1String(report_file::kViewColumnProperties), p.text(), false);
+            p.done();
         }
     }
-    out.WriteReportData(QLatin1String(report_file::kViewColumns), block.text(), false);
+    block.done();
 }
 
 void GatherViews(const catalogue::Database* database, const options::TickTree& selViews,

@@ -21,11 +21,12 @@ void WriteObjectPermissions(const Object& object, std::int32_t privilegeMask, co
                             const ReportDataWriter& out) {
     const auto permissions = object.permissions(privilegeMask);
     const int count = permissions.count();
+    const ReportDataWriter::Target target(out, QLatin1String(file));
     for (int position = 1; position <= count; ++position) {
         const catalogue::Permission& entry = permissions.item(position);
-        Record r;
+        ReportDataWriter::Line r(target);
         r << object.id() << entry.privilegeName() << entry.grantee() << entry.granted();
-        out.WriteReportData(QLatin1String(file), r.text(), false);
+        r.done();
     }
 }
 
@@ -37,6 +38,7 @@ void WriteObjectDependancies(const Object& object, const char* file, const Repor
         {catalogue::mask::kDependents, QLatin1StringView("Child")},
         {0, QLatin1StringView("Parent")},
     };
+    const ReportDataWriter::Target target(out, QLatin1String(file));
     for (const auto& [flags, relationship] : queries) {
         const catalogue::QueryResult rows = object.dependencies(flags);
         const int count = rows.rows();
@@ -44,9 +46,9 @@ void WriteObjectDependancies(const Object& object, const char* file, const Repor
             const QString type = DependencyObjectType(rows.number(row, 1));
             const QString name = rows.text(row, 2);
             const QString owner = rows.text(row, 3);
-            Record r;
+            ReportDataWriter::Line r(target);
             r << object.id() << relationship << type << name << owner;
-            out.WriteReportData(QLatin1String(file), r.text(), false);
+            r.done();
         }
     }
 }

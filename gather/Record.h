@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace record_text {
 
 // The growing byte buffer a record is built in. A plain buffer rather than std::string or
@@ -75,26 +79,56 @@ private:
 // A value on one line, appended as UTF-8: each CR LF pair, and each CR or LF left, becomes one
 // space, as CleanText turns the line breaks of definition texts. A record is one line of its
 // file, whatever its values hold.
+// With `separated`, a "|" goes before it, in the same reserved room.
 template <bool kQuotesToApostrophes = false>
-inline void AppendOnOneLine(Buffer& to, QStringView text) {
+inline void AppendOnOneLine(Buffer& to, QStringView text, bool separated = false) {
     // Catalogue texts are nearly always ASCII: those are narrowed here in one pass, and only a
     // text with other characters takes Qt's encoder, from its first such character on.
     const char16_t* at = text.utf16();
     const char16_t* const end = at + text.size();
-    char* out = to.room(static_cast<std::size_t>(text.size()));
-    for (; at != end; ++at) {
-        const char16_t c = *at;
-        if (c >= 0x80)
-            break;
-        if (c == u'\r' || c == u'\n') {
-            *out++ = ' ';
-            if (c == u'\r' && at + 1 != end && at[1] == u'\n')
-                ++at;
-        } else if (kQuotesToApostrophes && c == u'"') {
-            *out++ = '\'';
-        } else {
-            *out++ = static_cast<char>(c);
+    char* out = to.room(static_cast<std::size_t>(text.size()) + 1);
+    if (separated)
+        *out++ = '|';
+    while (at != end) {
+#if defined(__SSE2__)
+        // Eight characters at a time while they need no change: ASCII, no line break, no
+        // double quote to turn. Hand-written because this loop is most of a gather's work.
+        if (end - at >= 8) {
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i ascii =
+                _mm_cmpeq_epi16(_mm_and_si128(chars, _mm_set1_epi16(-0x80)), _mm_setzero_si128());
+            __m128i special = _mm_or_si128(_mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\r')),
+                                           _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\n')));
+            if (kQuotesToApostrophes)
+                special = _mm_or_si128(special, _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'"')));
+            if (_mm_movemask_epi8(_mm_andnot_si128(special, ascii)) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(chars, chars));
+                out += 8;
+                at += 8;
+                continue;
+            }
         }
+        // The eight (or fewer) characters one by one.
+        const char16_t* const stop = end - at > 8 ? at + 8 : end;
+#else
+        const char16_t* const stop = end;
+#endif
+        for (; at < stop; ++at) {
+            const char16_t c = *at;
+            if (c >= 0x80)
+                break;
+            if (c == u'\r' || c == u'\n') {
+                *out++ = ' ';
+                if (c == u'\r' && at + 1 != end && at[1] == u'\n')
+                    ++at;
+            } else if (kQuotesToApostrophes && c == u'"') {
+                *out++ = '\'';
+            } else {
+                *out++ = static_cast<char>(c);
+            }
+        }
+        if (at < stop && *at >= 0x80)
+            break;
     }
     to.advanceTo(out);
     if (at == end)
@@ -149,49 +183,51 @@ struct Cleaned {
 // text, for the writers that gather a block of records into one call.
 class Record {
 public:
-    Record() {
+    Record() : m_text(&m_own) {
         std::vector<record_text::Buffer>& spare = record_text::SpareBuffers();
         if (!spare.empty()) {
-            m_text = std::move(spare.back());
+            m_own = std::move(spare.back());
             spare.pop_back();
         }
     }
     ~Record() {
-        m_text.clear();
-        record_text::SpareBuffers().push_back(std::move(m_text));
+        if (m_text == &m_own) {
+            m_own.clear();
+            record_text::SpareBuffers().push_back(std::move(m_own));
+        }
     }
     Record(const Record&) = delete;
     Record& operator=(const Record&) = delete;
 
     Record& operator<<(const QString& text) { return *this << QStringView(text); }
     Record& operator<<(QStringView text) {
-        separate();
-        record_text::AppendOnOneLine(m_text, text);
+        record_text::AppendOnOneLine(*m_text, text, m_fields++ > 0);
         return *this;
     }
     Record& operator<<(Cleaned cleaned) {
-        separate();
-        record_text::AppendOnOneLine<true>(m_text, cleaned.text);
+        record_text::AppendOnOneLine<true>(*m_text, cleaned.text, m_fields++ > 0);
         return *this;
     }
     Record& operator<<(QLatin1StringView text) {
         separate();
-        record_text::AppendLatin1(m_text, text);
+        record_text::AppendLatin1(*m_text, text);
         return *this;
     }
     Record& operator<<(std::int64_t number) {
-        separate();
-        char* const at = m_text.room(24);
-        m_text.advanceTo(std::to_chars(at, at + 24, number).ptr);
+        char* const at = value(24);
+        m_text->advanceTo(std::to_chars(at, at + 24, number).ptr);
         return *this;
     }
     Record& operator<<(std::int32_t number) { return *this << static_cast<std::int64_t>(number); }
     Record& operator<<(bool flag) {
-        separate();
-        if (flag)
-            m_text.append("True", 4);
-        else
-            m_text.append("False", 5);
+        char* const at = value(5);
+        if (flag) {
+            std::memcpy(at, "True", 4);
+            m_text->advanceTo(at + 4);
+        } else {
+            std::memcpy(at, "False", 5);
+            m_text->advanceTo(at + 5);
+        }
         return *this;
     }
     Record& operator<<(float single) { return *this << platform::singleText(single); }
@@ -201,11 +237,11 @@ public:
     // "[owner].[name]" as one value, without a text of its own.
     Record& qualified(const QString& owner, const QString& name) {
         separate();
-        m_text.append('[');
-        record_text::AppendOnOneLine(m_text, owner);
-        m_text.append("].[", 3);
-        record_text::AppendOnOneLine(m_text, name);
-        m_text.append(']');
+        m_text->append('[');
+        record_text::AppendOnOneLine(*m_text, owner);
+        m_text->append("].[", 3);
+        record_text::AppendOnOneLine(*m_text, name);
+        m_text->append(']');
         return *this;
     }
 
@@ -215,38 +251,55 @@ public:
         bool first = true;
         for (const QString& text : texts) {
             if (!first)
-                record_text::AppendLatin1(m_text, separator);
+                record_text::AppendLatin1(*m_text, separator);
             first = false;
-            record_text::AppendOnOneLine(m_text, text);
+            record_text::AppendOnOneLine(*m_text, text);
         }
         return *this;
     }
 
     // Ends the current record with CR LF; what follows is the next record's first value.
     void endLine() {
-        m_text.append("\r\n", 2);
+        m_text->append("\r\n", 2);
         m_fields = 0;
     }
-    bool isEmpty() const { return m_text.size() == 0; }
+    bool isEmpty() const { return m_text->size() == m_start; }
     // Drops the CR LF that the last endLine() wrote.
     void dropLastLineEnd() {
-        if (m_text.size() >= 2)
-            m_text.shrinkTo(m_text.size() - 2);
+        if (m_text->size() >= m_start + 2)
+            m_text->shrinkTo(m_text->size() - 2);
     }
 
     // The record's text in UTF-8, without a line end after it.
     QByteArrayView text() const {
-        return QByteArrayView(m_text.data(), static_cast<qsizetype>(m_text.size()));
+        return QByteArrayView(m_text->data() + m_start,
+                              static_cast<qsizetype>(m_text->size() - m_start));
     }
     QString toString() const { return QString::fromUtf8(text()); }
+
+protected:
+    // A record built at the end of `into`, after what it holds already, rather than in a
+    // buffer of its own: the owner of `into` decides what becomes of the bytes.
+    explicit Record(record_text::Buffer& into) : m_text(&into), m_start(into.size()) {}
+    // Where the record begins in its buffer.
+    std::size_t start() const { return m_start; }
 
 private:
     void separate() {
         if (m_fields++ > 0)
-            m_text.append('|');
+            m_text->append('|');
+    }
+    // Room for a value of at most `count` bytes after the "|" before it, reserved at once.
+    char* value(std::size_t count) {
+        char* at = m_text->room(count + 1);
+        if (m_fields++ > 0)
+            *at++ = '|';
+        return at;
     }
 
-    record_text::Buffer m_text;
+    record_text::Buffer m_own;
+    record_text::Buffer* m_text;
+    std::size_t m_start = 0;
     int m_fields = 0;
 };
 

@@ -176,7 +176,8 @@ ReportDataWriter::File& ReportDataWriter::fileOf(QLatin1StringView name) const {
     // Gatherers name their files by constants: the address of the name finds the file again
     // without hashing it; the text is compared, so that another name at a reused address is
     // looked up afresh.
-    Recent& recent = m_recent[reinterpret_cast<std::uintptr_t>(name.data()) % m_recent.size()];
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name.data()));
+    Recent& recent = m_recent[(address * 0x9E3779B97F4A7C15u) >> 56]; // 256 slots
     if (recent.data == name.data() && recent.file != nullptr &&
         recent.file->latin1.size() == name.size() &&
         std::memcmp(recent.file->latin1.constData(), name.data(),
@@ -281,6 +282,24 @@ void ReportDataWriter::writeAllPending() const {
         if (file->pending.size() != 0)
             writePending(*file);
     }
+}
+
+// A Line ended: its bytes are the pending records' last. A file that takes no records drops
+// them; otherwise they are written as an appended record is, at once outside a batch.
+void ReportDataWriter::takeLine(File& file, std::size_t start) const {
+    if (file.shut) {
+        file.pending.shrinkTo(start);
+        return;
+    }
+    file.pending.append("\r\n", 2);
+    if (m_batches == 0) {
+        writePending(file);
+        return;
+    }
+    if (start == 0)
+        m_pendingOrder.push_back(&file);
+    if (file.pending.size() >= static_cast<std::size_t>(kBatchBytes))
+        writePending(file);
 }
 
 ReportDataWriter::Batch::Batch(const ReportDataWriter& writer) : m_writer(writer) {

@@ -77,6 +77,9 @@ public:
     private:
         const ReportDataWriter& m_writer;
     };
+    class Line;
+    class Target;
+
     // Measured with the benchmark: 16 KB to 1 MB per call gather alike; 64 KB keeps the calls
     // few (770 for 10,000 tables) and holds at most 64 KB per file in memory.
     static constexpr qsizetype kBatchBytes = 64 * 1024;
@@ -115,23 +118,68 @@ private:
         const char* data = nullptr;
         File* file = nullptr;
     };
+    friend class Line;
+    friend class Target;
     File& fileOf(const QString& name) const;
     File& fileOf(QLatin1StringView name) const;
     void writeText(File& file, QByteArrayView utf8, bool startNew) const;
     void write(File& file, QByteArrayView utf8, bool startNew) const;
     void writePending(File& file) const;
     void writeAllPending() const;
+    void takeLine(File& file, std::size_t start) const;
     void fail(const QString& name, int osError) const;
 
     QString m_folder;                                  // ends in the folder separator
     mutable std::unordered_map<QString, File> m_files; // by file name; never moved
-    mutable std::array<Recent, 64> m_recent{};         // by the name's address
+    mutable std::array<Recent, 256> m_recent{};        // by the name's address
     mutable int m_batches = 0;                         // Batches alive
     mutable std::vector<File*> m_pendingOrder; // files with pending records, first come first
     mutable QSet<QString> m_started;           // started new in this build
     mutable QSet<QString> m_reported;          // failed in this build
     mutable std::vector<WriteFailure> m_failures;
     Reporter m_reporter;
+};
+
+// A file found once by its name, for a loop that writes many Lines to it.
+class ReportDataWriter::Target {
+public:
+    Target(const ReportDataWriter& writer, QLatin1StringView name)
+        : m_writer(&writer), m_file(&writer.fileOf(name)) {}
+
+private:
+    friend class Line;
+    const ReportDataWriter* m_writer;
+    File* m_file;
+};
+
+// One record for the file `name`, appended as WriteReportData(name, record, false) appends it,
+// but built straight into the file's pending records: no copy of the record and no look-up of
+// the file per record. done() ends it; a record left without done() (an error stopped it) is
+// taken back whole, so it is never written. One Line at a time per file.
+class ReportDataWriter::Line : public Record {
+public:
+    Line(const ReportDataWriter& writer, QLatin1StringView name)
+        : Line(writer, writer.fileOf(name)) {}
+    explicit Line(const Target& target) : Line(*target.m_writer, *target.m_file) {}
+    ~Line() {
+        if (!m_done)
+            m_file.pending.shrinkTo(start());
+    }
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
+
+    void done() {
+        m_done = true;
+        m_writer.takeLine(m_file, start());
+    }
+
+private:
+    Line(const ReportDataWriter& writer, File& file)
+        : Record(file.pending), m_writer(writer), m_file(file) {}
+
+    const ReportDataWriter& m_writer;
+    File& m_file;
+    bool m_done = false;
 };
 
 // Flattens catalogue text onto one line: CR LF, then CR, then LF each become one space;

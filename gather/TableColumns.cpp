@@ -6,6 +6,8 @@
 #include "platform/RuntimeError.h"
 #include "platform/catalogue/Catalogue.h"
 
+#include <ranges>
+
 namespace {
 
 // The flags of TableIndexProperties, in field order, each "True" when the index type has any
@@ -20,12 +22,13 @@ constexpr std::int32_t kIndexTypeFlags[] = {
     2,    // UNIQUEConstraint
 };
 
-// Writes the gathered name records in one call, without the CR LF after the last.
-void WriteBlock(const ReportDataWriter& out, const char* file, Record& block) {
+// Writes the gathered name records in one call, without the CR LF after the last; nothing for
+// no records.
+void WriteBlock(ReportDataWriter::Line& block) {
     if (block.isEmpty())
         return;
     block.dropLastLineEnd();
-    out.WriteReportData(QLatin1String(file), block.text(), false);
+    block.done();
 }
 
 } // namespace
@@ -58,45 +61,48 @@ void AppendColumnPropertiesRecord(Record& r, std::int32_t ownerId, const catalog
 void WriteTableColumns(const catalogue::Table& table, bool withProperties,
                        const ReportDataWriter& out) {
     const std::int32_t id = table.id();
-    Record block;
+    ReportDataWriter::Line block(out, QLatin1String(report_file::kTableColumns));
+    const ReportDataWriter::Target properties(out,
+                                              QLatin1String(report_file::kTableColumnProperties));
     for (const catalogue::Column& column : table.columns()) {
         AppendColumnRecord(block, id, column);
         block.endLine();
         if (withProperties) {
-            Record p;
+            ReportDataWriter::Line p(properties);
             AppendColumnPropertiesRecord(p, id, column, false);
-            out.WriteReportData(QLatin1String(report_file::kTableColumnProperties), p.text(),
-                                false);
+            p.done();
         }
     }
-    WriteBlock(out, report_file::kTableColumns, block);
+    WriteBlock(block);
 }
 
 void WriteTableIndexes(const catalogue::Table& table, bool withProperties,
                        const ReportDataWriter& out) {
     const std::int32_t id = table.id();
-    Record block;
+    ReportDataWriter::Line block(out, QLatin1String(report_file::kTableIndexes));
+    const ReportDataWriter::Target properties(out,
+                                              QLatin1String(report_file::kTableIndexProperties));
     for (const catalogue::Index& index : table.indexes()) {
         block << id << index.id() << index.name();
-        QString names;
+        // The column names joined by ";" as one value; a column that cannot be read stops the
+        // table's whole block, as it always did.
         const catalogue::ObjectList<catalogue::Column> columns = index.columns();
         const int count = columns.count();
-        for (int position = 1; position <= count; ++position) {
-            if (position > 1)
-                names += QLatin1Char(';');
-            names += columns.item(position).name();
-        }
-        block << names;
+        block.joined(std::views::iota(1, count + 1) |
+                         std::views::transform([&](int position) -> const QString& {
+                             return columns.item(position).name();
+                         }),
+                     QLatin1StringView(";"));
         block.endLine();
 
         if (withProperties) {
-            Record p;
+            ReportDataWriter::Line p(properties);
             p << id << index.id() << index.filegroup() << index.fillFactor()
               << index.isFullTextKey() << index.spaceUsedKb();
             for (const std::int32_t bits : kIndexTypeFlags)
                 p << ((index.type() & bits) != 0);
-            out.WriteReportData(QLatin1String(report_file::kTableIndexProperties), p.text(), false);
+            p.done();
         }
     }
-    WriteBlock(out, report_file::kTableIndexes, block);
+    WriteBlock(block);
 }

@@ -612,8 +612,11 @@ TextList Key::referencedColumns() const {
 QString Key::referencedTable() const {
     const auto& n = node<detail::KeyNode>(*this);
     n.check(QLatin1StringView("referencedTable"));
-    return n.hasReferencedTable ? detail::bracketed(n.referencedOwner, n.referencedName)
-                                : QString();
+    if (!n.hasReferencedTable)
+        return QString();
+    // Made at load; a model filled some other way makes it here.
+    return !n.referencedTable.isEmpty() ? n.referencedTable
+                                        : detail::bracketed(n.referencedOwner, n.referencedName);
 }
 
 CATALOGUE_READ(Check, CheckNode, QString, name)

@@ -276,6 +276,7 @@ struct KeyNode final : Key, NodeBase {
     bool hasReferencedTable = false;
     QString referencedName;
     QString referencedOwner = QStringLiteral("dbo");
+    QString referencedTable; // "[owner].[name]", made at load: reports ask for it per key
     bool hasReferencedColumns = false;
     std::vector<QString> referencedColumns;
     bool checked = true;

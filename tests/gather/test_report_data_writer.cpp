@@ -370,3 +370,91 @@ TEST_F(Writer, FindsLatin1NamesByTheirText) {
 }
 
 } // namespace
+
+namespace {
+
+// A record built straight into the file's batch: written as WriteReportData writes it (at once
+// outside a batch, joined in a batch, in order with the other calls); a record an error stops
+// before done() is never written, neither in part nor with the records around it lost; a file
+// that takes no records this build drops them; a block of lines is one record's call.
+TEST_F(Writer, LinesAreWrittenAsAppendedRecordsAndStoppedOnesTakenBack) {
+    const auto line = [&](const char* file, std::int32_t id, const QString& text) {
+        ReportDataWriter::Line r(writer, QLatin1StringView(file));
+        r << id << text;
+        r.done();
+    };
+    std::vector<std::pair<QString, QByteArray>> calls;
+    ReportDataWriter::setObserver([&](const QString& name, const QByteArray& bytes, bool) {
+        calls.emplace_back(name, bytes);
+    });
+    writer.WriteReportData(QStringLiteral("SPSQL"), QStringLiteral("ID|SQL"), true);
+    line("SPSQL", 1, QStringLiteral("select 1"));
+    EXPECT_EQ(readFile(path("SPSQL")), QByteArray("ID|SQL\r\n1|select 1\r\n"));
+    try {
+        const ReportDataWriter::Batch batch(writer);
+        line("SPSQL", 2, QStringLiteral("a\r\nb"));
+        writer.WriteReportData(QStringLiteral("SPSQL"), QStringLiteral("3|c"), false);
+        {
+            ReportDataWriter::Line block(writer, QLatin1StringView("SPSQL"));
+            block << 4 << QStringLiteral("d");
+            block.endLine();
+            block << 5 << QStringLiteral("e");
+            block.done();
+        }
+        ReportDataWriter::Line stopped(writer, QLatin1StringView("SPSQL"));
+        stopped << 6 << QString(300, QLatin1Char('x'));
+        throw std::runtime_error("catalogue failure");
+    } catch (const std::runtime_error&) {
+    }
+    const QByteArray expected("ID|SQL\r\n1|select 1\r\n2|a b\r\n3|c\r\n4|d\r\n5|e\r\n");
+    EXPECT_EQ(readFile(path("SPSQL")), expected);
+    ReportDataWriter::setObserver({});
+    EXPECT_EQ(calls.size(), 3u); // the header, the record outside the batch, the joined call
+    EXPECT_EQ(calls.back().second, QByteArray("2|a b\r\n3|c\r\n4|d\r\n5|e\r\n"));
+
+    // A file that could not be started takes no lines; the others still do.
+    ASSERT_TRUE(QDir(sandbox.reportDataFolder()).mkpath(QStringLiteral("SPProps.txt/inside")));
+    writer.WriteReportData(QStringLiteral("SPProps"), QStringLiteral("ID|X"), true);
+    {
+        const ReportDataWriter::Batch batch(writer);
+        line("SPProps", 1, QStringLiteral("p"));
+        line("SPSQL", 7, QStringLiteral("g"));
+    }
+    EXPECT_EQ(writer.failures().size(), 1u);
+    EXPECT_EQ(readFile(path("SPSQL")), expected + "7|g\r\n");
+    EXPECT_TRUE(messages().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Texts long enough to be read eight characters at a time: a line break or quote on either
+// side of an eight-character step, CR LF split across two steps, text beyond ASCII after a
+// run of ASCII, each as CleanText would flatten it.
+TEST(Record, LongTextsAsCleanTextFlattensThem) {
+    const QString cases[] = {
+        QStringLiteral("abcdefgh"),
+        QStringLiteral("abcdefghijklmnop"),
+        QStringLiteral("abcdefg\r\nhijklmnopq"),
+        QStringLiteral("abcdefgh\r\nijklmnop\n"),
+        QStringLiteral("select \"x\" from [dbo].[Table0001]\rwhere 1 = 1"),
+        QString::fromUtf8("0123456789abcdef\xC3\xA9\r\n0123456789abcdef\"q\""),
+        QString::fromUtf8("0123456\xE2\x82\xAC"
+                          "89abcdef"),
+    };
+    for (const QString& text : cases) {
+        Record plain;
+        plain << text;
+        QString flat = text;
+        flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        flat.replace(u'\r', u' ');
+        flat.replace(u'\n', u' ');
+        EXPECT_EQ(plain.text(), QByteArrayView(flat.toUtf8())) << text.toStdString();
+        Record cleaned;
+        cleaned << Cleaned(text);
+        EXPECT_EQ(cleaned.text(), QByteArrayView(CleanText(text).toUtf8())) << text.toStdString();
+    }
+}
+
+} // namespace

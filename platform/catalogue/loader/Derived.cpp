@@ -144,6 +144,9 @@ void completeTable(TableNode& t) {
     for (const auto& k : t.keys.nodes) {
         if (k->type == 1)
             t.primaryKey = k.get();
+        if (k->hasReferencedTable)
+            k->referencedTable = QLatin1Char('[') + k->referencedOwner + QLatin1StringView("].[") +
+                                 k->referencedName + QLatin1Char(']');
     }
     deriveColumns(t.columns, &t, t.primaryKey);
     if (!t.hasHasIndex)
