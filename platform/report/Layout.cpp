@@ -303,6 +303,9 @@ struct Layout::Private : PageSource {
                 scope.emplace_back(join.file, &record(join.file, found.front()));
         }
         item.title = expand(e.itemTitle, scope);
+        // Room for every label at once: grown by doubling, a grid of 20 would keep room for 32,
+        // and the grids hold most of a large report's values.
+        item.properties.reserve(e.columns.size());
         for (const Column& c : e.columns)
             if (const QString* value = lookup(scope, c.field))
                 item.properties.push_back({c.label, *value});
@@ -350,7 +353,9 @@ struct Layout::Private : PageSource {
                     if (!item.properties.empty())
                         b.items.push_back(std::move(item));
                 } else {
-                    for (int r : matching(e.source, scope)) {
+                    const std::vector<int> found = matching(e.source, scope);
+                    b.items.reserve(found.size());
+                    for (int r : found) {
                         scope.emplace_back(e.source.file, &record(e.source.file, r));
                         GridItem item = gridItem(e, scope);
                         scope.pop_back();
