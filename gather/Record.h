@@ -258,6 +258,20 @@ public:
         return *this;
     }
 
+    // The texts textAt(0) to textAt(count - 1) as one value, joined by `separator`: for lists
+    // read item by item, each read before its separator is written.
+    template <class TextAt>
+    Record& joinedAt(int count, const TextAt& textAt, QLatin1StringView separator) {
+        separate();
+        for (int i = 0; i < count; ++i) {
+            const QString& text = textAt(i);
+            if (i > 0)
+                record_text::AppendLatin1(*m_text, separator);
+            record_text::AppendOnOneLine(*m_text, text);
+        }
+        return *this;
+    }
+
     // Ends the current record with CR LF; what follows is the next record's first value.
     void endLine() {
         m_text->append("\r\n", 2);

@@ -6,8 +6,6 @@
 #include "platform/RuntimeError.h"
 #include "platform/catalogue/Catalogue.h"
 
-#include <ranges>
-
 namespace {
 
 // The flags of TableIndexProperties, in field order, each "True" when the index type has any
@@ -88,11 +86,9 @@ void WriteTableIndexes(const catalogue::Table& table, bool withProperties,
         // table's whole block, as it always did.
         const catalogue::ObjectList<catalogue::Column> columns = index.columns();
         const int count = columns.count();
-        block.joined(std::views::iota(1, count + 1) |
-                         std::views::transform([&](int position) -> const QString& {
-                             return columns.item(position).name();
-                         }),
-                     QLatin1StringView(";"));
+        block.joinedAt(
+            count, [&](int i) -> const QString& { return columns.item(i + 1).name(); },
+            QLatin1StringView(";"));
         block.endLine();
 
         if (withProperties) {
