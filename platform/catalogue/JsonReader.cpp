@@ -221,27 +221,12 @@ private:
     // One UTF-8 sequence of two to four bytes: no overlong forms, surrogates or values beyond
     // U+10FFFF.
     void utf8Sequence() {
-        const auto lead = static_cast<unsigned char>(*m_p);
-        int more = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
+        const Utf8Lead lead = utf8Lead(static_cast<unsigned char>(*m_p));
+        if (lead.more == 0)
             failAt(m_p, QJsonParseError::IllegalUTF8String);
-        }
+        const int more = lead.more;
+        unsigned char low = lead.low;
+        unsigned char high = lead.high;
         if (m_end - m_p <= more)
             failAt(m_p, QJsonParseError::IllegalUTF8String);
         for (int i = 1; i <= more; ++i) {
@@ -432,22 +417,12 @@ StringSpan scanStringFrom(const char* p, const char* end) {
         if (c < 0x80 || p == end)
             malformed("control character or unterminated string");
         // A UTF-8 sequence: no overlong forms, surrogates or values beyond U+10FFFF.
-        int more = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            low = c == 0xE0 ? 0xA0 : 0x80;
-            high = c == 0xED ? 0x9F : 0xBF;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            low = c == 0xF0 ? 0x90 : 0x80;
-            high = c == 0xF4 ? 0x8F : 0xBF;
-        } else {
+        const Utf8Lead lead = utf8Lead(c);
+        if (lead.more == 0)
             malformed("bad UTF-8");
-        }
+        const int more = lead.more;
+        unsigned char low = lead.low;
+        unsigned char high = lead.high;
         for (int i = 1; i <= more; ++i) {
             const auto next = static_cast<unsigned char>(p[i]);
             if (next < low || next > high) // the NUL at the end is below

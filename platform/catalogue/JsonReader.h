@@ -155,6 +155,27 @@ inline bool isOneCharEscape(char c) {
     }
 }
 
+// What a UTF-8 lead byte asks of the bytes after it: how many follow (0 for a byte that leads
+// no sequence) and the range the first of them must lie in, which rules out overlong forms,
+// surrogates and values beyond U+10FFFF; the others lie in 0x80 to 0xBF.
+struct Utf8Lead {
+    int more = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+};
+
+inline Utf8Lead utf8Lead(unsigned char c) {
+    if (c >= 0xC2 && c <= 0xDF)
+        return {1, 0x80, 0xBF};
+    if (c >= 0xE0 && c <= 0xEF)
+        return {2, static_cast<unsigned char>(c == 0xE0 ? 0xA0 : 0x80),
+                static_cast<unsigned char>(c == 0xED ? 0x9F : 0xBF)};
+    if (c >= 0xF0 && c <= 0xF4)
+        return {3, static_cast<unsigned char>(c == 0xF0 ? 0x90 : 0x80),
+                static_cast<unsigned char>(c == 0xF4 ? 0x8F : 0xBF)};
+    return {};
+}
+
 inline int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
