@@ -7,6 +7,7 @@
 #include "gather/ReportDataWriter.h"
 #include "gather/ReportFiles.h"
 #include "gather/TickedObjects.h"
+#include "platform/catalogue/Catalogue.h"
 
 namespace {
 
@@ -101,11 +102,13 @@ void WriteUDDTProps(const UserDefinedDatatype& datatype, const ReportDataWriter&
     ReportDataWriter::Line r(out, QLatin1String(report_file::kUDDTProps));
     r << datatype.id() << datatype.allowIdentity() << datatype.allowNulls() << datatype.baseType();
     const QString defaultName = datatype.defaultName();
-    r << (defaultName.isEmpty() ? QString() : QualifiedName(datatype.defaultOwner(), defaultName));
+    r << (defaultName.isEmpty() ? QString()
+                                : catalogue::qualifiedName(datatype.defaultOwner(), defaultName));
     r << datatype.isVariableLength() << datatype.length() << datatype.maxSize()
       << datatype.numericPrecision() << datatype.numericScale();
     const QString ruleName = datatype.rule();
-    r << (ruleName.isEmpty() ? QString() : QualifiedName(datatype.ruleOwner(), ruleName));
+    r << (ruleName.isEmpty() ? QString()
+                             : catalogue::qualifiedName(datatype.ruleOwner(), ruleName));
     r.done();
 }
 

@@ -100,7 +100,7 @@ void WriteTableRelationships(const catalogue::Database& database, const catalogu
     // The table's own foreign keys, unless the query listed them already (a key that refers to
     // its own table). A key is the same only when both its name and its holding table match:
     // key names are unique per table, not per database.
-    const QString self = QualifiedName(table.owner(), table.name());
+    const QString self = catalogue::qualifiedName(table.owner(), table.name());
     for (const catalogue::Key& key : table.keys()) {
         if (key.type() != kForeignKey)
             continue;

@@ -317,18 +317,6 @@ private:
     int m_fields = 0;
 };
 
-// "[owner].[name]", the way the report data files write owner-qualified names.
-inline QString QualifiedName(const QString& owner, const QString& name) {
-    QString text;
-    text.reserve(owner.size() + name.size() + 5);
-    text += QLatin1Char('[');
-    text += owner;
-    text += QLatin1StringView("].[");
-    text += name;
-    text += QLatin1Char(']');
-    return text;
-}
-
 // A size the catalogue gives in megabytes, written in kilobytes with "KB". Sizes are scaled in
 // 64-bit arithmetic, so a size beyond 2 TB is written as it is instead of overflowing.
 inline QString MegabytesAsKb(std::int32_t megabytes) {

@@ -59,6 +59,10 @@ inline constexpr std::int32_t kOwnedObjectKinds = 4607;
 inline constexpr std::int32_t kDependents = 262144;
 } // namespace mask
 
+// "[owner].[name]": how the catalogue names a key's referenced table and an object in its
+// messages, and how the report data files write owner-qualified names.
+QString qualifiedName(const QString& owner, const QString& name);
+
 class Application;
 class Server;
 class Database;

@@ -5,11 +5,7 @@
 
 namespace catalogue {
 
-namespace detail {
-
-namespace {
-
-QString bracketed(const QString& owner, const QString& name) {
+QString qualifiedName(const QString& owner, const QString& name) {
     // One allocation: asked for on every foreign key a report lists.
     QString text;
     text.reserve(owner.size() + name.size() + 5);
@@ -20,6 +16,10 @@ QString bracketed(const QString& owner, const QString& name) {
     text += QLatin1Char(']');
     return text;
 }
+
+namespace detail {
+
+namespace {
 
 [[noreturn]] void throwUnreadable(const NodeBase& node, const QString& read) {
     throw platform::RuntimeError(
@@ -78,7 +78,7 @@ int NameIndex::find(const QString& name, const QString* owner) const {
         // Databases are not owned objects: their description names them bare.
         const bool bare = !m_owned || m_collection == QLatin1StringView("Databases");
         const QString shown =
-            bare ? name : bracketed(owner != nullptr ? *owner : QStringLiteral("dbo"), name);
+            bare ? name : qualifiedName(owner != nullptr ? *owner : QStringLiteral("dbo"), name);
         throw platform::RuntimeError(
             err::kNameNotFound, QStringLiteral("The name '%1' was not found in the %2 collection.")
                                     .arg(shown, m_collection));
@@ -91,28 +91,28 @@ int lookup(const NameIndex& index, const QString& name, const QString* owner) {
 }
 
 QString DependencyNode::faultName() const {
-    return bracketed(owner, name);
+    return qualifiedName(owner, name);
 }
 QString TriggerNode::faultName() const {
-    return bracketed(owner, name);
+    return qualifiedName(owner, name);
 }
 QString TableNode::faultName() const {
-    return bracketed(owner, name);
+    return qualifiedName(owner, name);
 }
 QString ViewNode::faultName() const {
-    return bracketed(owner, name);
+    return qualifiedName(owner, name);
 }
 QString ProcedureNode::faultName() const {
-    return bracketed(owner, name);
+    return qualifiedName(owner, name);
 }
 QString FunctionNode::faultName() const {
-    return bracketed(owner, name);
+    return qualifiedName(owner, name);
 }
 QString RuleOrDefaultNode::faultName() const {
-    return bracketed(owner, name);
+    return qualifiedName(owner, name);
 }
 QString UserDefinedDatatypeNode::faultName() const {
-    return bracketed(owner, name);
+    return qualifiedName(owner, name);
 }
 QString TransactionLogNode::faultName() const {
     return database->name;
@@ -198,7 +198,7 @@ public:
     Cell cell(int row, int column) const override {
         const auto& [table, key] = m_rows[static_cast<std::size_t>(row)];
         if (column == 0)
-            return {false, 0, bracketed(table->owner, table->name)};
+            return {false, 0, qualifiedName(table->owner, table->name)};
         return {false, 0, key->name};
     }
 
@@ -616,7 +616,7 @@ QString Key::referencedTable() const {
         return QString();
     // Made at load; a model filled some other way makes it here.
     return !n.referencedTable.isEmpty() ? n.referencedTable
-                                        : detail::bracketed(n.referencedOwner, n.referencedName);
+                                        : qualifiedName(n.referencedOwner, n.referencedName);
 }
 
 CATALOGUE_READ(Check, CheckNode, QString, name)

@@ -131,26 +131,33 @@ bool PagePainter::addGlyphs(Style s, const QString& text, const QRectF& rect, Al
     const Face& f = face(s);
     if (!f.raw.isValid())
         return false;
-    const auto length = static_cast<std::size_t>(text.size());
-    m_indexes.resize(length);
-    m_advances.resize(length);
+    // The run's glyphs go straight after those waiting, its advances where its positions go;
+    // a run that cannot be drawn so is taken back off.
+    const qsizetype start = m_glyphIndexes.size();
+    const qsizetype length = text.size();
+    m_glyphIndexes.resize(start + length);
+    m_glyphPositions.resize(start + length);
+    quint32* glyphs = m_glyphIndexes.data() + start;
+    QPointF* positions = m_glyphPositions.data() + start;
     int count = static_cast<int>(length);
-    if (!f.raw.glyphIndexesForChars(text.constData(), static_cast<int>(length), m_indexes.data(),
-                                    &count) ||
-        count != static_cast<int>(length) || // surrogate pairs: leave them to the text engine
-        std::find(m_indexes.begin(), m_indexes.end(), 0u) != m_indexes.end() ||
-        !f.raw.advancesForGlyphIndexes(m_indexes.data(), m_advances.data(), count))
+    if (!f.raw.glyphIndexesForChars(text.constData(), static_cast<int>(length), glyphs, &count) ||
+        count != length || // surrogate pairs: leave them to the text engine
+        std::find(glyphs, glyphs + length, 0u) != glyphs + length ||
+        !f.raw.advancesForGlyphIndexes(glyphs, positions, count)) {
+        m_glyphIndexes.resize(start);
+        m_glyphPositions.resize(start);
         return false;
+    }
     double width = 0;
-    for (const QPointF& advance : m_advances)
-        width += advance.x();
+    for (qsizetype i = 0; i < length; ++i)
+        width += positions[i].x();
     double x = align == Align::Left    ? rect.left()
                : align == Align::Right ? rect.right() - width
                                        : rect.left() + (rect.width() - width) / 2.0;
-    for (std::size_t i = 0; i < length; ++i) {
-        m_glyphIndexes.append(m_indexes[i]);
-        m_glyphPositions.append(QPointF(x, baseline));
-        x += m_advances[i].x();
+    for (qsizetype i = 0; i < length; ++i) {
+        const double advance = positions[i].x();
+        positions[i] = QPointF(x, baseline);
+        x += advance;
     }
     return true;
 }

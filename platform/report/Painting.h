@@ -60,8 +60,6 @@ private:
     int m_pending = -1;            // the style of the glyphs waiting to be drawn, or -1
     QList<quint32> m_glyphIndexes; // the glyphs waiting, in the order of their items
     QList<QPointF> m_glyphPositions;
-    std::vector<quint32> m_indexes; // one run's glyphs and advances
-    std::vector<QPointF> m_advances;
 };
 
 // The font a style is drawn and measured in, sized in hundredths of a millimetre (the unit

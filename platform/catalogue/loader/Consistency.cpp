@@ -15,10 +15,6 @@ void requireName(const QString& value, const Path& path) {
         fail(path, QStringLiteral("must not be empty"));
 }
 
-QString bracketed(const QString& owner, const QString& name) {
-    return QLatin1Char('[') + owner + QStringLiteral("].[") + name + QLatin1Char(']');
-}
-
 QString asciiLower(const QString& text) {
     QString result = text;
     for (QChar& c : result) {
@@ -233,7 +229,7 @@ void indexOwnedCollection(const NodeList<Node>& nodes, NameIndex& index, const P
             uniqueId(ids, n.id, at.child("id"));
         if (!index.add(NameIndex::key(n.name, n.owner), static_cast<int>(i), &n))
             fail(at.child("name"), QStringLiteral("duplicate name %1 in this collection")
-                                       .arg(bracketed(n.owner, n.name)));
+                                       .arg(qualifiedName(n.owner, n.name)));
     }
 }
 
@@ -310,7 +306,7 @@ void checkTable(TableNode& t, const DatabaseNode& db, ColumnsByTable& byTable,
             db.tableIndex.positionOf(NameIndex::key(k.referencedName, k.referencedOwner));
         if (targetAt < 0)
             fail(ref, QStringLiteral("no table %1 in this database")
-                          .arg(bracketed(k.referencedOwner, k.referencedName)));
+                          .arg(qualifiedName(k.referencedOwner, k.referencedName)));
         if (k.keyColumns.empty())
             fail(keyColumns, QStringLiteral("a foreign key needs at least one key column"));
         const Path refColumns = at.child("referencedColumns");
@@ -326,7 +322,7 @@ void checkTable(TableNode& t, const DatabaseNode& db, ColumnsByTable& byTable,
                 fail(refColumns.at(static_cast<qsizetype>(c)),
                      QStringLiteral("no column %1 in table %2")
                          .arg(shortText(k.referencedColumns[c]),
-                              bracketed(target->owner, target->name)));
+                              qualifiedName(target->owner, target->name)));
         }
         // The keys that refer to a table: in table order and key order.
         db.tables.nodes[static_cast<std::size_t>(targetAt)]->referencingKeys.emplace_back(&t, &k);

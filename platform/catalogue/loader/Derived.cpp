@@ -145,8 +145,7 @@ void completeTable(TableNode& t) {
         if (k->type == 1)
             t.primaryKey = k.get();
         if (k->hasReferencedTable)
-            k->referencedTable = QLatin1Char('[') + k->referencedOwner + QLatin1StringView("].[") +
-                                 k->referencedName + QLatin1Char(']');
+            k->referencedTable = qualifiedName(k->referencedOwner, k->referencedName);
     }
     deriveColumns(t.columns, &t, t.primaryKey);
     if (!t.hasHasIndex)
