@@ -177,6 +177,20 @@ struct Block {
     int firstPage = 0, lastPage = 0;  // pages (1-based) it lies on once laid out
 };
 
+// A block handed out by a document: it stays valid as long as the handle is held, also when
+// the document makes the block again from its data for another reader.
+using BlockRef = std::shared_ptr<const Block>;
+
+// Blocks that are made again from the report data when asked for: a laid-out report keeps only
+// the few last used, so that its structure, which holds every value of the report, is never in
+// memory whole.
+class BlockSource {
+public:
+    virtual ~BlockSource() = default;
+    virtual int blockCount() const = 0;
+    virtual BlockRef block(int index) = 0;
+};
+
 // Pages that are laid out again when asked for: the layout keeps where each page begins rather
 // than every page's items, so a report of tens of thousands of pages stays small in memory.
 class PageSource {
@@ -197,13 +211,23 @@ public:
     QMarginsF margins{18.0, 18.0, 18.0, 18.0};
     std::array<TextStyle, kStyleCount> styles;
 
-    std::deque<Block> blocks; // a deque: grows without copying what it holds or doubling its room
+    // The blocks: from `blockSource` when there is one (a laid-out report), else held here.
+    std::deque<Block> blocks;
+    std::shared_ptr<BlockSource> blockSource;
     std::vector<Anchor> anchors;
     // The pages: from `source` when there is one (a laid-out report), else held here.
     std::vector<Page> pages;
     std::shared_ptr<PageSource> source;
     bool complete = false; // every page is laid out
 
+    int blockCount() const {
+        return blockSource ? blockSource->blockCount() : static_cast<int>(blocks.size());
+    }
+    // The block numbered `index` (0-based); the caller keeps it below blockCount().
+    BlockRef block(int index) const {
+        return blockSource ? blockSource->block(index)
+                           : BlockRef(BlockRef(), &blocks[static_cast<std::size_t>(index)]);
+    }
     const TextStyle& style(Style s) const { return styles[static_cast<std::size_t>(s)]; }
     int pageCount() const { return source ? source->pageCount() : static_cast<int>(pages.size()); }
     // The page numbered `number` (1-based); the caller keeps it within 1 and pageCount().

@@ -152,7 +152,7 @@ using Scope = std::vector<std::pair<int, const QStringList*>>;
 
 } // namespace
 
-struct Layout::Private : PageSource {
+struct Layout::Private : PageSource, BlockSource {
     const ReportDefinition& definition;
     const ReportData& data;
     LayoutOptions options;
@@ -164,12 +164,12 @@ struct Layout::Private : PageSource {
     float left = 0, right = 0, top = 0, bottom = 0, bodyTop = 0, bodyBottom = 0;
 
     // Where pagination stands.
-    std::size_t block = 0; // next block to place (or the one being continued)
-    std::size_t unit = 0;  // next row, item or line within it
-    int rowLine = 0;       // lines of the current table row already placed (a split row)
-    bool started = false;  // the current block has placed something
-    QStringList codeLines; // the current preformatted block, wrapped
-    Page* sheet = nullptr; // the page being laid out
+    std::size_t atBlock = 0; // next block to place (or the one being continued)
+    std::size_t unit = 0;    // next row, item or line within it
+    int rowLine = 0;         // lines of the current table row already placed (a split row)
+    bool started = false;    // the current block has placed something
+    QStringList codeLines;   // the current preformatted block, wrapped
+    Page* sheet = nullptr;   // the page being laid out
     int pageNumber = 0;
 
     // Kept alive for the document when the layout was given them to share.
@@ -643,8 +643,8 @@ struct Layout::Private : PageSource {
         }
     }
 
-    Block& current() { return document->blocks[block]; }
-    int currentIndex() const { return static_cast<int>(block); }
+    Block& current() { return document->blocks[atBlock]; }
+    int currentIndex() const { return static_cast<int>(atBlock); }
     float space() const { return bodyBottom - y; }
     float bodyHeight() const { return bodyBottom - bodyTop; }
     void touch(Block& b) {
@@ -952,7 +952,7 @@ struct Layout::Private : PageSource {
         if (b.level == 1 && !fresh)
             return false;
         const float h = headingHeight(b);
-        const float need = h + keepWithNext(block + 1, b.level);
+        const float need = h + keepWithNext(atBlock + 1, b.level);
         if (!fresh && y + std::min(need, bodyHeight()) > bodyBottom)
             return false;
         if (b.level == 1) {
@@ -1186,31 +1186,31 @@ struct Layout::Private : PageSource {
     void layOutPage(Page& target, int number) {
         sheet = &target;
         pageNumber = number;
-        if (!reach(block)) {
+        if (!reach(atBlock)) {
             startPage(false); // nothing to show: one blank page
             return;
         }
-        startPage(document->blocks[block].kind != BlockKind::TitlePage);
-        const std::size_t startBlock = block, startUnit = unit;
+        startPage(document->blocks[atBlock].kind != BlockKind::TitlePage);
+        const std::size_t startBlock = atBlock, startUnit = unit;
         const int startLine = rowLine;
-        while (reach(block)) {
-            const BlockKind kind = document->blocks[block].kind;
+        while (reach(atBlock)) {
+            const BlockKind kind = document->blocks[atBlock].kind;
             if (kind == BlockKind::TitlePage && !fresh)
                 break;
             if (kind == BlockKind::Contents && !fresh)
                 break;
             if (!place())
                 break;
-            ++block;
+            ++atBlock;
             unit = 0;
             rowLine = 0;
             started = false;
             if (kind == BlockKind::TitlePage || kind == BlockKind::Contents)
                 break;
         }
-        if (block == startBlock && unit == startUnit && rowLine == startLine) {
+        if (atBlock == startBlock && unit == startUnit && rowLine == startLine) {
             // Nothing of the block fits even on an empty page: leave it rather than loop.
-            ++block;
+            ++atBlock;
             unit = 0;
             rowLine = 0;
             started = false;
@@ -1229,17 +1229,23 @@ struct Layout::Private : PageSource {
         Document& doc = *document;
         if (doc.complete)
             return false;
-        if (!reach(block) && !checkpoints.empty()) {
+        if (!reach(atBlock) && !checkpoints.empty()) {
             doc.complete = true;
             return false;
         }
-        checkpoints.push_back({block, unit, rowLine, started, chapter, chapterTitle});
+        checkpoints.push_back({atBlock, unit, rowLine, started, chapter, chapterTitle});
         Page laidOut;
         layOutPage(laidOut, static_cast<int>(checkpoints.size()));
         keep(static_cast<int>(checkpoints.size()), std::move(laidOut));
-        if (!reach(block))
+        if (!reach(atBlock))
             doc.complete = true;
         return true;
+    }
+
+    // BlockSource
+    int blockCount() const override { return static_cast<int>(document->blocks.size()); }
+    BlockRef block(int index) override {
+        return BlockRef(BlockRef(), &document->blocks[static_cast<std::size_t>(index)]);
     }
 
     // PageSource
@@ -1252,22 +1258,22 @@ struct Layout::Private : PageSource {
             return {};
         // Lay the page out again from where it begins, leaving the layout where it stands.
         const Checkpoint& from = checkpoints[static_cast<std::size_t>(number - 1)];
-        const std::size_t savedBlock = block, savedUnit = unit;
+        const std::size_t savedBlock = atBlock, savedUnit = unit;
         const int savedLine = rowLine, savedChapter = chapter;
         const bool savedStarted = started;
         const QString savedTitle = chapterTitle;
         const QStringList savedLines = codeLines;
-        block = from.block;
+        atBlock = from.block;
         unit = from.unit;
         rowLine = from.rowLine;
         started = from.started;
         chapter = from.chapter;
         chapterTitle = from.chapterTitle;
-        if (block < document->blocks.size() && (unit > 0 || started))
-            codeLines = wrapBlock(document->blocks[block]);
+        if (atBlock < document->blocks.size() && (unit > 0 || started))
+            codeLines = wrapBlock(document->blocks[atBlock]);
         Page laidOut;
         layOutPage(laidOut, number);
-        block = savedBlock;
+        atBlock = savedBlock;
         unit = savedUnit;
         rowLine = savedLine;
         started = savedStarted;
@@ -1285,6 +1291,7 @@ Layout::Layout(const ReportDefinition& definition, const ReportData& data,
       m_document(std::make_shared<Document>()) {
     d->document = m_document.get();
     m_document->source = d;
+    m_document->blockSource = d;
     Document& doc = *m_document;
     doc.reportName = definition.name;
     doc.title = definition.title;

@@ -48,7 +48,8 @@ TEST(Layout, TableHeadingsRepeatAfterAPageBreak) {
     const int table = report_fixture::findBlock(d, QStringLiteral("dbo.Table102"), BlockKind::Table,
                                                 QStringLiteral("Columns"));
     ASSERT_GE(table, 0);
-    const Block& block = d.blocks[static_cast<std::size_t>(table)];
+    const BlockRef held = d.block(table);
+    const Block& block = *held;
     ASSERT_GT(block.lastPage, block.firstPage);
     for (int number = block.firstPage; number <= block.lastPage; ++number) {
         float headBottom = -1, firstCell = 1e9f;
@@ -82,7 +83,7 @@ TEST(Layout, ColumnHeadingsBreakOnlyBetweenWords) {
             if (item.role != Role::TableHead)
                 continue;
             QStringList words;
-            for (const TableColumn& c : d.blocks[static_cast<std::size_t>(item.block)].columns)
+            for (const TableColumn& c : d.block(item.block)->columns)
                 words += c.heading.split(u' ');
             for (const QString& word : item.text.split(u' ', Qt::SkipEmptyParts)) {
                 ++heads;
@@ -179,7 +180,8 @@ TEST(Layout, LongSqlContinuesOnTheNextPageLosingNoLine) {
     const int sql = report_fixture::findBlock(d, QStringLiteral("dbo.vLong"),
                                               BlockKind::Preformatted, QStringLiteral("SQL"));
     ASSERT_GE(sql, 0);
-    const Block& block = d.blocks[static_cast<std::size_t>(sql)];
+    const BlockRef held = d.block(sql);
+    const Block& block = *held;
     EXPECT_GE(block.lastPage, block.firstPage + 1);
     QString joined;
     for (int number = block.firstPage; number <= block.lastPage; ++number) {
@@ -235,8 +237,8 @@ TEST(Layout, EmptyChaptersAndBlocksAreLeftOut) {
     const LaidOut f(folder.path());
     for (const Anchor& a : f.document->anchors)
         EXPECT_NE(a.title, QStringLiteral("Rules"));
-    for (const Block& b : f.document->blocks)
-        EXPECT_NE(b.title, QStringLiteral("Check constraints"));
+    for (int i = 0; i < f.document->blockCount(); ++i)
+        EXPECT_NE(f.document->block(i)->title, QStringLiteral("Check constraints"));
     EXPECT_FALSE(report_fixture::bodyText(*f.document).contains(QStringLiteral("ruleOne")));
 }
 
@@ -310,16 +312,16 @@ TEST(Layout, TheStructureGrowsWithThePages) {
     ASSERT_TRUE(layout.nextPage());
     const auto document = layout.document();
     // The title page, the contents, and at most the first chapter's heading.
-    EXPECT_LE(document->blocks.size(), 3u);
+    EXPECT_LE(document->blockCount(), 3);
     EXPECT_EQ(document->anchors.size() + 1, f.document->anchors.size()); // all but the notes
     while (layout.nextPage()) {
     }
-    ASSERT_EQ(document->blocks.size(), f.document->blocks.size());
+    ASSERT_EQ(document->blockCount(), f.document->blockCount());
     ASSERT_EQ(document->anchors.size(), f.document->anchors.size());
     for (const Anchor& anchor : document->anchors) {
         EXPECT_GT(anchor.page, 0) << anchor.key.toStdString();
         ASSERT_GE(anchor.block, 0) << anchor.key.toStdString();
-        EXPECT_EQ(document->blocks[static_cast<std::size_t>(anchor.block)].title, anchor.title);
+        EXPECT_EQ(document->block(anchor.block)->title, anchor.title);
     }
 }
 
