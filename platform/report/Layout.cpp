@@ -281,10 +281,16 @@ struct Layout::Private : PageSource, BlockSource {
         if (anchor >= 0) {
             b.anchor = anchor;
             document->anchors[static_cast<std::size_t>(anchor)].block =
-                static_cast<int>(document->blocks.size());
+                static_cast<int>(making.first + making.blocks->size());
         }
-        document->blocks.push_back(std::move(b));
+        addBlock(std::move(b));
     }
+    // The unit being made: its blocks, and the number of its first block in the document.
+    struct Making {
+        std::vector<Block>* blocks = nullptr;
+        std::size_t first = 0;
+    } making;
+    void addBlock(Block b) { making.blocks->push_back(std::move(b)); }
     int addAnchor(int level, const QString& title, const QString& key) {
         Anchor a;
         a.level = level;
@@ -367,7 +373,7 @@ struct Layout::Private : PageSource, BlockSource {
                     break;
                 if (!e.title.isEmpty())
                     heading(3, e.title);
-                document->blocks.push_back(std::move(b));
+                addBlock(std::move(b));
                 break;
             }
             case Element::Kind::Table: {
@@ -399,7 +405,7 @@ struct Layout::Private : PageSource, BlockSource {
                 }
                 if (!e.title.isEmpty())
                     heading(3, e.title);
-                document->blocks.push_back(std::move(b));
+                addBlock(std::move(b));
                 break;
             }
             case Element::Kind::Text: {
@@ -420,7 +426,7 @@ struct Layout::Private : PageSource, BlockSource {
                     b.kind = BlockKind::Preformatted;
                     b.title = e.title;
                     b.text = t;
-                    document->blocks.push_back(std::move(b));
+                    addBlock(std::move(b));
                 }
                 break;
             }
@@ -442,17 +448,35 @@ struct Layout::Private : PageSource, BlockSource {
         }
     }
 
-    // The structure is made as the pagination reaches it, a unit at a time: a chapter's
-    // heading, or one object with all its blocks. What the title page and the contents need
-    // (which chapters there are, every chapter's and object's title) is known beforehand from
-    // the chapters' own files, so the first pages need none of the other files.
+    // The structure is made as the pagination reaches it, a unit at a time: the title page and
+    // the contents, a chapter's heading, one object with all its blocks, or the notes. What the
+    // title page and the contents need (which chapters there are, every chapter's and object's
+    // title) is known beforehand from the chapters' own files, so the first pages need none of
+    // the other files. A unit's blocks are kept while they are among the last used, and made
+    // again from the data when asked for after that (a page laid out again, the RTF writer):
+    // the structure holds every value of the report, and a report of 100,000 tables would need
+    // gigabytes to keep it whole. Making a unit gives the same blocks every time (the data is
+    // read-only, and {chapter} is not allowed outside the running matter); only the pages a
+    // block lies on come from the layout, and are kept beside it for every block.
     struct Unit {
+        enum class Kind : std::uint8_t { Front, Chapter, Object, Notes };
+        Kind kind = Kind::Object;
         const Chapter* chapter = nullptr;
-        int record = -1; // the object's record in the chapter's file; -1: the chapter heading
+        int record = -1; // Object: its record in the chapter's file
         int anchor = -1;
+        std::size_t firstBlock = 0; // once made: the number of its first block
     };
     std::vector<Unit> units;
     std::size_t unitsMade = 0;
+    std::size_t blocksMade = 0;
+    std::vector<std::pair<int, int>> blockPages; // every block made: its first and last page
+    // The units' blocks last used, the latest first.
+    struct Resident {
+        std::size_t unit = 0;
+        std::shared_ptr<std::vector<Block>> blocks;
+    };
+    std::vector<Resident> resident;
+    static constexpr std::size_t kResidentUnits = 32;
     // The notes on the report data (a last chapter) are known once every file has been read:
     // when the structure reaches its end, or sooner when the contents must know (placeContents).
     bool notesKnown = false;
@@ -484,6 +508,33 @@ struct Layout::Private : PageSource, BlockSource {
             }
         chapters = titles.join(QStringLiteral(", "));
 
+        units.push_back({Unit::Kind::Front, nullptr, -1, -1, 0});
+        // Every chapter's and object's anchor, in reading order.
+        for (const Chapter* c : present) {
+            units.push_back({Unit::Kind::Chapter, c, -1, addAnchor(1, c->title, c->title), 0});
+            QHash<QString, int> seen;
+            Scope objectScope;
+            for (int r : matching(c->source, objectScope)) {
+                objectScope.emplace_back(c->source.file, &record(c->source.file, r));
+                const QString title = expand(c->objectTitle, objectScope);
+                objectScope.pop_back();
+                const int n = ++seen[title];
+                units.push_back(
+                    {Unit::Kind::Object, c, r,
+                     addAnchor(2, title,
+                               c->title + u'/' + title +
+                                   (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString())),
+                     0});
+            }
+        }
+        makeNextUnit(); // the title page and the contents
+    }
+
+    // The title page and the contents.
+    void makeFront() {
+        Scope scope;
+        if (subjectRecord)
+            scope.emplace_back(definition.subjectSource.file, subjectRecord);
         if (definition.titlePage) {
             Block b;
             b.kind = BlockKind::TitlePage;
@@ -496,31 +547,14 @@ struct Layout::Private : PageSource, BlockSource {
                 if (!text.isEmpty())
                     b.properties.push_back({label, text});
             }
-            doc.blocks.push_back(std::move(b));
+            addBlock(std::move(b));
         }
         if (definition.contents) {
             Block b;
             b.kind = BlockKind::Contents;
             b.title = definition.contentsTitle;
             b.contentsDepth = definition.contentsDepth;
-            doc.blocks.push_back(std::move(b));
-        }
-        // Every chapter's and object's anchor, in reading order.
-        for (const Chapter* c : present) {
-            units.push_back({c, -1, addAnchor(1, c->title, c->title)});
-            QHash<QString, int> seen;
-            Scope objectScope;
-            for (int r : matching(c->source, objectScope)) {
-                objectScope.emplace_back(c->source.file, &record(c->source.file, r));
-                const QString title = expand(c->objectTitle, objectScope);
-                objectScope.pop_back();
-                const int n = ++seen[title];
-                units.push_back(
-                    {c, r,
-                     addAnchor(2, title,
-                               c->title + u'/' + title +
-                                   (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()))});
-            }
+            addBlock(std::move(b));
         }
     }
 
@@ -536,52 +570,109 @@ struct Layout::Private : PageSource, BlockSource {
             notesAnchor = addAnchor(1, notesTitle(), notesTitle());
         // Contents pages laid out while this was open kept room for the entry: laid out again
         // when next asked for, they show it.
-        for (const Block& b : document->blocks)
-            if (b.kind == BlockKind::Contents && b.firstPage > 0)
-                std::erase_if(kept, [&](const auto& k) {
-                    return k.first >= b.firstPage && k.first <= b.lastPage;
-                });
+        if (definition.contents) {
+            const auto [first, last] = blockPages[definition.titlePage ? 1 : 0];
+            if (first > 0)
+                std::erase_if(kept,
+                              [&](const auto& k) { return k.first >= first && k.first <= last; });
+        }
+    }
+
+    // The blocks of `u` into `blocks`, with the pages of those already laid out.
+    void makeUnit(const Unit& u, std::vector<Block>& blocks) {
+        making = {&blocks, u.firstBlock};
+        switch (u.kind) {
+        case Unit::Kind::Front:
+            makeFront();
+            break;
+        case Unit::Kind::Chapter:
+            heading(1, document->anchors[static_cast<std::size_t>(u.anchor)].title, u.anchor);
+            break;
+        case Unit::Kind::Object: {
+            Scope objectScope;
+            objectScope.emplace_back(u.chapter->source.file,
+                                     &record(u.chapter->source.file, u.record));
+            heading(2, document->anchors[static_cast<std::size_t>(u.anchor)].title, u.anchor);
+            elements(u.chapter->elements, objectScope);
+            break;
+        }
+        case Unit::Kind::Notes:
+            heading(1, notesTitle(), notesAnchor);
+            for (const QString& note : notes) {
+                Block b;
+                b.kind = BlockKind::Paragraph;
+                b.text = note;
+                addBlock(std::move(b));
+            }
+            break;
+        }
+        making = {};
+        for (std::size_t i = 0; i < blocks.size() && u.firstBlock + i < blockPages.size(); ++i)
+            std::tie(blocks[i].firstPage, blocks[i].lastPage) = blockPages[u.firstBlock + i];
     }
 
     // Makes the next unit of the structure; false when it is all made.
     bool makeNextUnit() {
-        if (unitsMade < units.size()) {
-            const Unit& u = units[unitsMade++];
-            const Anchor& a = document->anchors[static_cast<std::size_t>(u.anchor)];
-            if (u.record < 0) {
-                heading(1, a.title, u.anchor);
-                return true;
-            }
-            Scope objectScope;
-            objectScope.emplace_back(u.chapter->source.file,
-                                     &record(u.chapter->source.file, u.record));
-            heading(2, a.title, u.anchor);
-            elements(u.chapter->elements, objectScope);
-            return true;
+        if (unitsMade == units.size()) {
+            if (notesMade)
+                return false;
+            notesMade = true;
+            learnNotes();
+            if (notes.isEmpty())
+                return false;
+            units.push_back({Unit::Kind::Notes, nullptr, -1, notesAnchor, 0});
         }
-        if (notesMade)
-            return false;
-        notesMade = true;
-        learnNotes();
-        if (notes.isEmpty())
-            return false;
-        heading(1, notesTitle(), notesAnchor);
-        for (const QString& note : notes) {
-            Block b;
-            b.kind = BlockKind::Paragraph;
-            b.text = note;
-            document->blocks.push_back(std::move(b));
-        }
+        const std::size_t n = unitsMade;
+        units[n].firstBlock = blocksMade;
+        auto blocks = std::make_shared<std::vector<Block>>();
+        makeUnit(units[n], *blocks);
+        ++unitsMade;
+        blocksMade += blocks->size();
+        blockPages.resize(blocksMade);
+        remember(n, std::move(blocks));
         return true;
+    }
+
+    void remember(std::size_t n, std::shared_ptr<std::vector<Block>> blocks) {
+        resident.insert(resident.begin(), {n, std::move(blocks)});
+        if (resident.size() > kResidentUnits)
+            resident.pop_back();
+    }
+    // The blocks of made unit `n`, made again when they are no longer kept.
+    std::shared_ptr<std::vector<Block>> unitBlocks(std::size_t n) {
+        for (auto it = resident.begin(); it != resident.end(); ++it)
+            if (it->unit == n) {
+                std::rotate(resident.begin(), it, it + 1);
+                return resident.front().blocks;
+            }
+        auto blocks = std::make_shared<std::vector<Block>>();
+        makeUnit(units[n], *blocks);
+        remember(n, blocks);
+        return blocks;
+    }
+    // The made unit that block `index` belongs to.
+    std::size_t unitOf(std::size_t index) const {
+        const auto made = units.begin() + static_cast<std::ptrdiff_t>(unitsMade);
+        const auto after =
+            std::upper_bound(units.begin(), made, index,
+                             [](std::size_t i, const Unit& u) { return i < u.firstBlock; });
+        return static_cast<std::size_t>(after - units.begin()) - 1;
+    }
+    // Block `index` (made), with its unit's blocks, which keep it alive.
+    std::shared_ptr<Block> blockHeld(std::size_t index) {
+        const std::size_t n = unitOf(index);
+        std::shared_ptr<std::vector<Block>> blocks = unitBlocks(n);
+        Block* b = &(*blocks)[index - units[n].firstBlock];
+        return std::shared_ptr<Block>(std::move(blocks), b);
     }
 
     // Makes the structure up to block `index` and the block after it (a heading looks at what
     // follows it, and units are made whole, so that is all it looks at); false when the report
-    // has no block `index`. Block references taken before a call may be left dangling.
+    // has no block `index`.
     bool reach(std::size_t index) {
-        while (document->blocks.size() <= index + 1 && makeNextUnit()) {
+        while (blocksMade <= index + 1 && makeNextUnit()) {
         }
-        return index < document->blocks.size();
+        return index < blocksMade;
     }
 
     // --- Pagination --------------------------------------------------------------------------
@@ -643,14 +734,15 @@ struct Layout::Private : PageSource, BlockSource {
         }
     }
 
-    Block& current() { return document->blocks[atBlock]; }
     int currentIndex() const { return static_cast<int>(atBlock); }
     float space() const { return bodyBottom - y; }
     float bodyHeight() const { return bodyBottom - bodyTop; }
+    // The block being placed lies on this page.
     void touch(Block& b) {
         if (b.firstPage == 0 || pageNumber < b.firstPage)
             b.firstPage = pageNumber;
         b.lastPage = std::max(b.lastPage, pageNumber);
+        blockPages[atBlock] = {b.firstPage, b.lastPage};
     }
 
     void startPage(bool running) {
@@ -796,10 +888,10 @@ struct Layout::Private : PageSource, BlockSource {
     // The least that must follow a heading on its page: the next heading with what must follow
     // it, or the first row, item or line of the content.
     float keepWithNext(std::size_t index, int afterLevel) {
-        const auto& blocks = document->blocks;
-        if (index >= blocks.size())
+        if (index >= blocksMade)
             return 0;
-        const Block& b = blocks[index];
+        const BlockRef held = blockHeld(index);
+        const Block& b = *held;
         switch (b.kind) {
         case BlockKind::Heading:
             if (b.level <= afterLevel)
@@ -825,8 +917,7 @@ struct Layout::Private : PageSource, BlockSource {
 
     // Places what fits of the current block on the page; true when the block is done, false
     // when the page is full.
-    bool place() {
-        Block& b = current();
+    bool place(Block& b) {
         switch (b.kind) {
         case BlockKind::TitlePage:
             return placeTitle(b);
@@ -1190,16 +1281,17 @@ struct Layout::Private : PageSource, BlockSource {
             startPage(false); // nothing to show: one blank page
             return;
         }
-        startPage(document->blocks[atBlock].kind != BlockKind::TitlePage);
+        startPage(blockHeld(atBlock)->kind != BlockKind::TitlePage);
         const std::size_t startBlock = atBlock, startUnit = unit;
         const int startLine = rowLine;
         while (reach(atBlock)) {
-            const BlockKind kind = document->blocks[atBlock].kind;
+            const std::shared_ptr<Block> held = blockHeld(atBlock);
+            const BlockKind kind = held->kind;
             if (kind == BlockKind::TitlePage && !fresh)
                 break;
             if (kind == BlockKind::Contents && !fresh)
                 break;
-            if (!place())
+            if (!place(*held))
                 break;
             ++atBlock;
             unit = 0;
@@ -1243,10 +1335,8 @@ struct Layout::Private : PageSource, BlockSource {
     }
 
     // BlockSource
-    int blockCount() const override { return static_cast<int>(document->blocks.size()); }
-    BlockRef block(int index) override {
-        return BlockRef(BlockRef(), &document->blocks[static_cast<std::size_t>(index)]);
-    }
+    int blockCount() const override { return static_cast<int>(blocksMade); }
+    BlockRef block(int index) override { return blockHeld(static_cast<std::size_t>(index)); }
 
     // PageSource
     int pageCount() const override { return static_cast<int>(checkpoints.size()); }
@@ -1269,8 +1359,8 @@ struct Layout::Private : PageSource, BlockSource {
         started = from.started;
         chapter = from.chapter;
         chapterTitle = from.chapterTitle;
-        if (atBlock < document->blocks.size() && (unit > 0 || started))
-            codeLines = wrapBlock(document->blocks[atBlock]);
+        if (atBlock < blocksMade && (unit > 0 || started))
+            codeLines = wrapBlock(*blockHeld(atBlock));
         Page laidOut;
         layOutPage(laidOut, number);
         atBlock = savedBlock;
