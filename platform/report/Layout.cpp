@@ -11,6 +11,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace platform::report {
@@ -148,7 +149,8 @@ float visibleWidth(const QString& line, Measure& measure) {
     return measure.width(QStringView(line).left(end));
 }
 
-using Scope = std::vector<std::pair<int, const QStringList*>>;
+// The records in scope, innermost last: each a file and a record of it.
+using Scope = std::vector<std::pair<int, int>>;
 
 } // namespace
 
@@ -192,7 +194,7 @@ struct Layout::Private : PageSource, BlockSource {
     int chapter = -1;
     QString chapterTitle;
     QString subject, printDate, chapters, server;
-    const QStringList* subjectRecord = nullptr;
+    int subjectRecord = -1; // the subject's record in its file, if it has one
 
     Private(const ReportDefinition& d, const ReportData& r, const LayoutOptions& o)
         : definition(d), data(r), options(o) {}
@@ -202,11 +204,12 @@ struct Layout::Private : PageSource, BlockSource {
 
     // --- The logical structure -------------------------------------------------------------
 
-    const QString* lookup(const Scope& scope, FieldRef ref) const {
+    // The field's value in the innermost record of its file in scope, if there is one.
+    std::optional<QString> lookup(const Scope& scope, FieldRef ref) const {
         for (auto it = scope.rbegin(); it != scope.rend(); ++it)
             if (it->first == ref.file)
-                return &(*it->second)[ref.field];
-        return nullptr;
+                return data.value(ref.file, it->second, ref.field);
+        return std::nullopt;
     }
     QString expand(const Template& t, const Scope& scope) const {
         QString result;
@@ -216,7 +219,7 @@ struct Layout::Private : PageSource, BlockSource {
                 result += part.text;
                 break;
             case Template::PartKind::Field:
-                if (const QString* value = lookup(scope, part.field))
+                if (const std::optional<QString> value = lookup(scope, part.field))
                     result += *value;
                 break;
             case Template::PartKind::Special:
@@ -252,9 +255,8 @@ struct Layout::Private : PageSource, BlockSource {
         return result;
     }
     std::vector<int> matching(const Source& source, const Scope& scope) const {
-        const std::vector<QStringList>& all = data.records(source.file);
         if (source.links.empty()) {
-            std::vector<int> every(all.size());
+            std::vector<int> every(static_cast<std::size_t>(data.recordCount(source.file)));
             for (std::size_t i = 0; i < every.size(); ++i)
                 every[i] = static_cast<int>(i);
             return every;
@@ -263,13 +265,9 @@ struct Layout::Private : PageSource, BlockSource {
         QStringList values;
         for (const Source::Link& link : source.links) {
             fields.push_back(link.field);
-            const QString* value = lookup(scope, link.master);
-            values += value ? *value : QString();
+            values += lookup(scope, link.master).value_or(QString());
         }
         return data.matching(source.file, fields, values);
-    }
-    const QStringList& record(int file, int index) const {
-        return data.records(file)[static_cast<std::size_t>(index)];
     }
 
     // A heading block; a chapter's or object's carries its anchor (made beforehand).
@@ -306,15 +304,15 @@ struct Layout::Private : PageSource, BlockSource {
         for (const Source& join : e.joins) {
             const std::vector<int> found = matching(join, scope);
             if (!found.empty())
-                scope.emplace_back(join.file, &record(join.file, found.front()));
+                scope.emplace_back(join.file, found.front());
         }
         item.title = expand(e.itemTitle, scope);
         // Room for every label at once: grown by doubling, a grid of 20 would keep room for 32,
         // and the grids hold most of a large report's values.
         item.properties.reserve(e.columns.size());
         for (const Column& c : e.columns)
-            if (const QString* value = lookup(scope, c.field))
-                item.properties.push_back({c.label, *value});
+            if (std::optional<QString> value = lookup(scope, c.field))
+                item.properties.push_back({c.label, std::move(*value)});
         scope.resize(depth);
         return item;
     }
@@ -362,7 +360,7 @@ struct Layout::Private : PageSource, BlockSource {
                     const std::vector<int> found = matching(e.source, scope);
                     b.items.reserve(found.size());
                     for (int r : found) {
-                        scope.emplace_back(e.source.file, &record(e.source.file, r));
+                        scope.emplace_back(e.source.file, r);
                         GridItem item = gridItem(e, scope);
                         scope.pop_back();
                         if (!item.properties.empty() || !item.title.isEmpty())
@@ -396,11 +394,10 @@ struct Layout::Private : PageSource, BlockSource {
                 b.columns = columns;
                 b.rows.reserve(found.size());
                 for (int r : found) {
-                    const QStringList& rec = record(e.source.file, r);
                     QStringList row;
                     row.reserve(static_cast<qsizetype>(e.columns.size()));
                     for (const Column& c : e.columns)
-                        row += rec[c.field.field];
+                        row += data.value(e.source.file, r, c.field.field);
                     b.rows.push_back(std::move(row));
                 }
                 if (!e.title.isEmpty())
@@ -411,11 +408,11 @@ struct Layout::Private : PageSource, BlockSource {
             case Element::Kind::Text: {
                 QStringList texts;
                 if (e.source.file < 0) {
-                    if (const QString* value = lookup(scope, e.columns.front().field))
+                    if (std::optional<QString> value = lookup(scope, e.columns.front().field))
                         texts += *value;
                 } else {
                     for (int r : matching(e.source, scope))
-                        texts += record(e.source.file, r)[e.columns.front().field.field];
+                        texts += data.value(e.source.file, r, e.columns.front().field.field);
                 }
                 if (texts.isEmpty())
                     break;
@@ -437,7 +434,7 @@ struct Layout::Private : PageSource, BlockSource {
                 if (!e.title.isEmpty())
                     heading(3, e.title);
                 for (int r : found) {
-                    scope.emplace_back(e.source.file, &record(e.source.file, r));
+                    scope.emplace_back(e.source.file, r);
                     heading(4, expand(e.itemTitle, scope));
                     elements(e.children, scope);
                     scope.pop_back();
@@ -489,9 +486,8 @@ struct Layout::Private : PageSource, BlockSource {
         Document& doc = *document;
         Scope scope;
         if (definition.subjectSource.file >= 0) {
-            const auto& all = data.records(definition.subjectSource.file);
-            if (!all.empty()) {
-                subjectRecord = &all.front();
+            if (data.recordCount(definition.subjectSource.file) > 0) {
+                subjectRecord = 0;
                 scope.emplace_back(definition.subjectSource.file, subjectRecord);
             }
         }
@@ -502,7 +498,7 @@ struct Layout::Private : PageSource, BlockSource {
         std::vector<const Chapter*> present;
         QStringList titles;
         for (const Chapter& c : definition.chapters)
-            if (!data.records(c.source.file).empty()) {
+            if (data.recordCount(c.source.file) > 0) {
                 present.push_back(&c);
                 titles += c.title;
             }
@@ -515,7 +511,7 @@ struct Layout::Private : PageSource, BlockSource {
             QHash<QString, int> seen;
             Scope objectScope;
             for (int r : matching(c->source, objectScope)) {
-                objectScope.emplace_back(c->source.file, &record(c->source.file, r));
+                objectScope.emplace_back(c->source.file, r);
                 const QString title = expand(c->objectTitle, objectScope);
                 objectScope.pop_back();
                 const int n = ++seen[title];
@@ -533,7 +529,7 @@ struct Layout::Private : PageSource, BlockSource {
     // The title page and the contents.
     void makeFront() {
         Scope scope;
-        if (subjectRecord)
+        if (subjectRecord >= 0)
             scope.emplace_back(definition.subjectSource.file, subjectRecord);
         if (definition.titlePage) {
             Block b;
@@ -590,8 +586,7 @@ struct Layout::Private : PageSource, BlockSource {
             break;
         case Unit::Kind::Object: {
             Scope objectScope;
-            objectScope.emplace_back(u.chapter->source.file,
-                                     &record(u.chapter->source.file, u.record));
+            objectScope.emplace_back(u.chapter->source.file, u.record);
             heading(2, document->anchors[static_cast<std::size_t>(u.anchor)].title, u.anchor);
             elements(u.chapter->elements, objectScope);
             break;
@@ -756,7 +751,7 @@ struct Layout::Private : PageSource, BlockSource {
             return;
         const float width = right - left;
         const Scope scope =
-            subjectRecord ? Scope{{definition.subjectSource.file, subjectRecord}} : Scope{};
+            subjectRecord >= 0 ? Scope{{definition.subjectSource.file, subjectRecord}} : Scope{};
         const auto running = [&](const Template& t, Role role, float yTop, Align align) {
             QString content = expand(t, scope);
             if (content.isEmpty())

@@ -27,9 +27,10 @@ TEST(Layout, EveryValueOfEveryRecordIsOnThePages) {
     const QString text = report_fixture::bodyText(*f.document);
     int values = 0;
     for (std::size_t file = 0; file < f.definition.files.size(); ++file) {
-        const auto& records = f.data->records(static_cast<int>(file));
-        EXPECT_FALSE(records.empty()) << f.definition.files[file].name.toStdString();
-        for (const QStringList& record : records)
+        const int count = f.data->recordCount(static_cast<int>(file));
+        EXPECT_GT(count, 0) << f.definition.files[file].name.toStdString();
+        for (int r = 0; r < count; ++r) {
+            const QStringList record = f.data->record(static_cast<int>(file), r);
             for (qsizetype field = 0; field < record.size(); ++field) {
                 ++values;
                 EXPECT_TRUE(text.contains(record[field]))
@@ -37,6 +38,7 @@ TEST(Layout, EveryValueOfEveryRecordIsOnThePages) {
                     << f.definition.files[file].fields[field].toStdString() << " = "
                     << record[field].toStdString();
             }
+        }
     }
     EXPECT_GT(values, 2000);
 }
@@ -195,7 +197,7 @@ TEST(Layout, LongSqlContinuesOnTheNextPageLosingNoLine) {
         EXPECT_EQ(continued, number > block.firstPage) << "page " << number;
     }
     const int file = f.definition.fileIndex(QStringLiteral("ViewSQL"));
-    EXPECT_EQ(joined, f.data->records(file).front()[1]);
+    EXPECT_EQ(joined, f.data->value(file, 0, 1));
     EXPECT_EQ(joined, block.text);
 }
 
