@@ -3,10 +3,11 @@
 // The laid-out report: the document model that the layout fills and every output reads.
 //
 // A document holds two views of the same report:
-//  - the logical structure, `blocks` in reading order (title page, contents, headings with
+//  - the logical structure, the blocks in reading order (title page, contents, headings with
 //    their levels, property grids, tables with their column headings and rows, preformatted
 //    text), with `anchors` naming each chapter and object. Writers that do not paint (RTF)
-//    work from this alone.
+//    work from this alone. Blocks are reached through block(): a laid-out report makes them
+//    again from its data when they are asked for, and keeps only the last used.
 //  - the pages, each a list of positioned items (text runs, lines, boxes) in millimetres from
 //    the page's top-left corner. Painters (preview, thumbnails, printer, PDF) work from these
 //    through paintPage() (Painting.h).
@@ -17,7 +18,7 @@
 // The layout fills a document page by page (Layout.h); `complete` tells when it is done.
 // The anchors of every chapter and object are known before the first page is laid out (the
 // notes on the report data, a last chapter, join them when the data has all been read); the
-// blocks grow with the pages, and are all there once the document is complete. The pages of
+// block count grows with the pages, and is whole once the document is complete. The pages of
 // anchors and blocks not laid out yet are 0, and an anchor's `block` is -1 until its heading
 // is made.
 
