@@ -473,7 +473,6 @@ struct Layout::Private : PageSource, BlockSource {
         std::shared_ptr<std::vector<Block>> blocks;
     };
     std::vector<Resident> resident;
-    static constexpr std::size_t kResidentUnits = 32;
     // The notes on the report data (a last chapter) are known once every file has been read:
     // when the structure reaches its end, or sooner when the contents must know (placeContents).
     bool notesKnown = false;
@@ -630,7 +629,7 @@ struct Layout::Private : PageSource, BlockSource {
 
     void remember(std::size_t n, std::shared_ptr<std::vector<Block>> blocks) {
         resident.insert(resident.begin(), {n, std::move(blocks)});
-        if (resident.size() > kResidentUnits)
+        if (resident.size() > std::max<std::size_t>(1, options.keptUnits))
             resident.pop_back();
     }
     // The blocks of made unit `n`, made again when they are no longer kept.

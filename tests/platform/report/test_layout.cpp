@@ -327,4 +327,48 @@ TEST(Layout, TheStructureGrowsWithThePages) {
     }
 }
 
+// An object's blocks are made again from the data once they are no longer among the last
+// used: with a single unit kept, every page and every block comes out as in a layout that keeps
+// them all, asked for in any order, and a block held by a reader stays whole while others are
+// made.
+TEST(Layout, BlocksMadeAgainAreTheSame) {
+    const LaidOut& f = fixture();
+    const ReportData data(f.definition, f.data->settings());
+    LayoutOptions options;
+    options.printDate = QDate(2026, 12, 13);
+    options.keptUnits = 1;
+    Layout layout(f.definition, data, options);
+    layout.finish();
+    const auto d = layout.document();
+    const Document& all = *f.document;
+    ASSERT_EQ(d->pageCount(), all.pageCount());
+    ASSERT_EQ(d->blockCount(), all.blockCount());
+    ASSERT_GT(d->anchors.size(), 10u);
+
+    const BlockRef held = d->block(d->anchors.back().block);
+    const Block heldWas = *held;
+    for (int i = d->blockCount() - 1; i >= 0; i -= 3) {
+        const BlockRef a = d->block(i), b = all.block(i);
+        EXPECT_EQ(a->kind, b->kind) << i;
+        EXPECT_EQ(a->title, b->title) << i;
+        EXPECT_EQ(a->text, b->text) << i;
+        EXPECT_EQ(a->rows, b->rows) << i;
+        EXPECT_EQ(a->items.size(), b->items.size()) << i;
+        EXPECT_EQ(a->firstPage, b->firstPage) << i;
+        EXPECT_EQ(a->lastPage, b->lastPage) << i;
+    }
+    EXPECT_EQ(held->title, heldWas.title);
+    EXPECT_EQ(held->items.size(), heldWas.items.size());
+
+    for (int number : {d->pageCount(), 3, d->pageCount() / 2, 1, 7}) {
+        const Page again = d->page(number), was = all.page(number);
+        ASSERT_EQ(again.items.size(), was.items.size()) << "page " << number;
+        for (std::size_t i = 0; i < was.items.size(); ++i) {
+            EXPECT_EQ(again.items[i].text, was.items[i].text) << "page " << number;
+            EXPECT_EQ(again.items[i].y, was.items[i].y) << "page " << number;
+            EXPECT_EQ(again.items[i].block, was.items[i].block) << "page " << number;
+        }
+    }
+}
+
 } // namespace
