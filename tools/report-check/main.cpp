@@ -1,7 +1,8 @@
 // catalogix-report-check: the report engine on its own, over a folder of report data.
 //
-//   catalogix-report-check layout FOLDER [--rtf FILE]
-//       lays out "DB Main" (and writes the RTF), printing pages, times and peak memory
+//   catalogix-report-check layout FOLDER [--rtf FILE | --pdf FILE]
+//       lays out "DB Main" (and writes the RTF or the PDF with its outline and links),
+//       printing pages, times and peak memory
 //   catalogix-report-check dump FOLDER OUT
 //       writes every page's items and every block's kind, title and pages as text to OUT
 //
@@ -11,6 +12,7 @@
 #include "platform/report/Definition.h"
 #include "platform/report/Document.h"
 #include "platform/report/Layout.h"
+#include "platform/report/PdfExport.h"
 #include "platform/report/RtfWriter.h"
 
 #include <QFile>
@@ -42,7 +44,7 @@ double msSince(std::chrono::steady_clock::time_point start) {
 }
 
 int usage() {
-    std::fputs("usage: catalogix-report-check layout FOLDER [--rtf FILE]\n"
+    std::fputs("usage: catalogix-report-check layout FOLDER [--rtf FILE | --pdf FILE]\n"
                "       catalogix-report-check dump FOLDER OUT\n",
                stderr);
     return 2;
@@ -104,6 +106,11 @@ int main(int argc, char** argv) {
                 start = std::chrono::steady_clock::now();
                 writeRtf(*document, QString::fromLocal8Bit(argv[4]));
                 std::printf("rtf %.0f ms, peak %.0f MB\n", msSince(start), peakMegabytes());
+            }
+            if (argc == 5 && std::strcmp(argv[3], "--pdf") == 0) {
+                start = std::chrono::steady_clock::now();
+                exportPdf(*document, QString::fromLocal8Bit(argv[4]));
+                std::printf("pdf %.0f ms, peak %.0f MB\n", msSince(start), peakMegabytes());
             }
             return 0;
         }
