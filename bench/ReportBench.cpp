@@ -172,6 +172,17 @@ int reportChildMain(int tables, const QString& dataFolder, const QString& workFo
     }
     r.paintMs = since(start);
 
+    // --layout-only: the PDF, its floor and the exports of a report of hundreds of thousands of
+    // pages take far longer than the rest; they are left out (shown as "-").
+    if (qEnvironmentVariableIsSet("CATALOGIX_BENCH_LAYOUT_ONLY")) {
+        r.peakMb = peakMegabytes();
+        std::printf("REPORT %d %d %f %f %f %f %f %d %f %f %f %f %f\n", r.tables, r.pages, r.readMs,
+                    r.firstPageMs, r.previewMs, r.layoutMs, r.paintMs, r.paintedPages, 0.0, 0.0,
+                    r.peakMb, 0.0, 0.0);
+        std::fflush(stdout);
+        return 0;
+    }
+
     start = Clock::now();
     double cpuStart = threadCpuMs();
     writePdf(*document, workFolder + QStringLiteral("/report.pdf"));
@@ -215,6 +226,13 @@ void printReportTable(const std::vector<ReportResult>& results, int repeat) {
         const double pdfRate = r.pages / (r.pdfMs / 1000.0);
         const double floorRate = r.pages / (r.floorMs / 1000.0);
         const double cpuRatio = r.pdfCpuMs > 0 ? r.floorCpuMs / r.pdfCpuMs : 0;
+        if (r.pdfMs <= 0) { // laid out only
+            std::printf("| %d | %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | - | - | - | - | "
+                        "%.0f |\n",
+                        r.tables, r.pages, r.readMs, r.firstPageMs, r.previewMs, r.layoutMs,
+                        layoutRate, paintRate, r.peakMb);
+            continue;
+        }
         std::printf("| %d | %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | "
                     "%.0f%% | %.0f |\n",
                     r.tables, r.pages, r.readMs, r.firstPageMs, r.previewMs, r.layoutMs, layoutRate,

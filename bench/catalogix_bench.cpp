@@ -1,7 +1,7 @@
 // catalogix-bench: how load, option trees and gathering scale with the size of the database.
 //
 //   catalogix-bench [--sizes 10,1000,10000] [--repeat R] [--keep DIR] [--gather-only]
-//                   [--office-cap SECONDS]
+//                   [--layout-only] [--office-cap SECONDS]
 //
 // For each size the parent writes a synthetic snapshot (tools/snapshot-generator) and runs one
 // child process that measures, each as the best of R runs:
@@ -18,6 +18,7 @@
 // report data just gathered (ReportBench.h), with its own peak memory, and then measures the
 // exports of that report (ExportBench.h): the PDF's outline and links, the RTF, and for 1,000
 // tables LibreOffice converting our RTF to PDF, stopped at --office-cap (1,200 s by default).
+// --layout-only stops the report's child after the layout and the painted sample.
 // Peak memory is the child's VmHWM after the timed gathers (before the floor's recording).
 // The parent prints one table.
 
@@ -416,16 +417,22 @@ int parentMain(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::printf("usage: catalogix-bench [--sizes 10,1000,10000] [--repeat R] [--keep DIR] "
                         "[--gather-only]\n"
-                        "                       [--office-cap SECONDS]\n"
+                        "                       [--layout-only] [--office-cap SECONDS]\n"
                         "  --keep DIR     write the snapshots and report data into DIR and keep "
                         "them\n"
                         "  --gather-only  load, trees, gather and floors, without the report\n"
+                        "  --layout-only  the report laid out and a sample painted, without its "
+                        "PDF and exports\n"
                         "  --office-cap SECONDS  stop LibreOffice's conversion of the "
                         "1,000-table RTF after SECONDS (default 1200)\n");
             return 0;
         }
         if (arg == "--gather-only") {
             withReport = false;
+            continue;
+        }
+        if (arg == "--layout-only") {
+            ::setenv("CATALOGIX_BENCH_LAYOUT_ONLY", "1", 1); // read by the report child
             continue;
         }
         if (i + 1 >= argc)

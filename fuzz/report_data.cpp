@@ -35,11 +35,17 @@ CATALOGIX_FUZZ_TARGET(report_data) {
                          QLatin1Char('.') + settings.extension;
     fuzzing::writeInput(name, data + 2, size - 2);
     platform::report::ReportData reportData(definition(), settings);
-    const auto& records = reportData.records(static_cast<int>(file));
+    // Every record has a value per declared field, each within one line of the file.
+    const int count = reportData.recordCount(static_cast<int>(file));
     const auto fields = definition().files[file].fields.size();
-    for (const QStringList& record : records)
+    for (int r = 0; r < count; ++r) {
+        const QStringList record = reportData.record(static_cast<int>(file), r);
         if (record.size() != fields)
             std::abort();
+        for (const QString& value : record)
+            if (value.contains(u'\n'))
+                std::abort();
+    }
     (void)reportData.notes();
     QFile::remove(fuzzing::scratchFolder() + QLatin1Char('/') + name);
 }

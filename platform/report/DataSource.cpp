@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <limits>
+
 namespace platform::report {
 
 QString resolveAppPath(QString path, const QString& programFolder) {
@@ -55,27 +57,37 @@ DataSourceSettings readDataSource(const QString& path, const QString& programFol
 }
 
 ReportData::ReportData(const ReportDefinition& definition, DataSourceSettings settings)
-    : m_definition(definition), m_settings(std::move(settings)), m_records(definition.files.size()),
-      m_read(definition.files.size(), false), m_notes(definition.files.size()),
-      m_texts(definition.files.size()) {}
+    : m_definition(definition), m_settings(std::move(settings)), m_files(definition.files.size()) {}
 
-const std::vector<QStringList>& ReportData::records(int file) const {
-    const auto index = static_cast<std::size_t>(file);
-    if (!m_read[index])
-        read(file);
-    return m_records[index];
+const ReportData::File& ReportData::file(int number) const {
+    const File& f = m_files[static_cast<std::size_t>(number)];
+    if (!f.read)
+        read(number);
+    return f;
+}
+
+int ReportData::recordCount(int number) const {
+    return static_cast<int>(file(number).count);
+}
+
+QStringList ReportData::record(int number, int index) const {
+    const File& f = file(number);
+    QStringList values;
+    for (std::size_t field = 0; field < f.width; ++field)
+        values += value(number, index, static_cast<int>(field));
+    return values;
 }
 
 void ReportData::readAll() const {
-    for (std::size_t i = 0; i < m_read.size(); ++i)
-        records(static_cast<int>(i));
+    for (std::size_t i = 0; i < m_files.size(); ++i)
+        file(static_cast<int>(i));
 }
 
 QStringList ReportData::notes() const {
     QStringList all;
-    for (const QString& note : m_notes)
-        if (!note.isEmpty())
-            all += note.split(u'\n');
+    for (const File& f : m_files)
+        if (!f.notes.isEmpty())
+            all += f.notes.split(u'\n');
     return all;
 }
 
@@ -87,12 +99,12 @@ const std::vector<int>& ReportData::matching(int file, const std::vector<int>& f
     auto index = m_indexes.find(indexKey);
     if (index == m_indexes.end()) {
         QHash<QString, std::vector<int>> built;
-        const std::vector<QStringList>& all = records(file);
-        for (std::size_t r = 0; r < all.size(); ++r) {
+        const int count = recordCount(file);
+        for (int r = 0; r < count; ++r) {
             QString key;
             for (int field : fields)
-                key += all[r][field] + u'\x1f';
-            built[key].push_back(static_cast<int>(r));
+                key += value(file, r, field) + u'\x1f';
+            built[key].push_back(r);
         }
         index = m_indexes.insert(indexKey, std::move(built));
     }
@@ -105,47 +117,52 @@ const std::vector<int>& ReportData::matching(int file, const std::vector<int>& f
 }
 
 void ReportData::read(int fileNumber) const {
-    const auto index = static_cast<std::size_t>(fileNumber);
-    m_read[index] = true;
-    const FileSpec& spec = m_definition.files[index];
+    File& f = m_files[static_cast<std::size_t>(fileNumber)];
+    f.read = true;
+    const FileSpec& spec = m_definition.files[static_cast<std::size_t>(fileNumber)];
+    f.width = static_cast<std::size_t>(spec.fields.size());
     const QString name = spec.name + u'.' + m_settings.extension;
-    QFile file(m_settings.folder + u'/' + name);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile source(m_settings.folder + u'/' + name);
+    if (!source.open(QIODevice::ReadOnly))
         return; // a missing file is an empty set
-    const QByteArray bytes = file.readAll();
     const QString set = m_settings.characterSet.toLower();
     QStringDecoder decoder = set == QLatin1String("system") || set == QLatin1String("ansi")
                                  ? QStringDecoder(QStringConverter::System)
                                  : QStringDecoder(m_settings.characterSet.toLatin1().constData());
-    // The values point into the file's decoded text, kept here: one block of memory per file
-    // rather than one per value (a large report has millions of values).
-    m_texts[index] = decoder.decode(bytes);
-    const QString& text = m_texts[index];
-    const auto value = [](QStringView view) {
-        return view.isEmpty() ? QString() : QString::fromRawData(view.data(), view.size());
-    };
+    f.text = decoder.decode(source.readAll());
+    source.close();
+    const QString& text = f.text;
+    if (static_cast<std::uint64_t>(text.size()) > std::numeric_limits<std::uint32_t>::max())
+        throw RuntimeError(kBadDataSource,
+                           QStringLiteral("The report data file %1 is too large").arg(name));
 
     // The lines, without their CR LF; the empty text after the last line end is no line.
-    QList<QStringView> lines = QStringView(text).split(u'\n');
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    for (QStringView& line : lines)
+    std::vector<QStringView> lines;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = text.indexOf(u'\n', at);
+        if (end < 0)
+            end = text.size();
+        QStringView line(text.constData() + at, end - at);
         if (line.endsWith(u'\r'))
             line.chop(1);
+        lines.push_back(line);
+        at = end + 1;
+    }
 
     // Where each declared field sits in the file's lines.
-    std::vector<int> position(static_cast<std::size_t>(spec.fields.size()), -1);
+    std::vector<int> position(f.width, -1);
     qsizetype width = spec.fields.size();
-    qsizetype first = 0;
+    std::size_t first = 0;
     QStringList notes;
     int freeAt = spec.freeField;
-    if (m_settings.header && !lines.isEmpty()) {
-        const QStringList header = lines.front().toString().split(m_settings.separator);
+    const QChar separator = m_settings.separator;
+    if (m_settings.header && !lines.empty()) {
+        const QStringList header = lines.front().toString().split(separator);
         width = header.size();
         first = 1;
-        for (qsizetype f = 0; f < spec.fields.size(); ++f)
-            position[static_cast<std::size_t>(f)] =
-                static_cast<int>(header.indexOf(spec.fields[f]));
+        for (qsizetype field = 0; field < spec.fields.size(); ++field)
+            position[static_cast<std::size_t>(field)] =
+                static_cast<int>(header.indexOf(spec.fields[field]));
         freeAt = position[static_cast<std::size_t>(spec.freeField)];
         if (freeAt < 0)
             freeAt = static_cast<int>(width) - 1;
@@ -154,9 +171,9 @@ void ReportData::read(int fileNumber) const {
             if (!spec.fields.contains(field))
                 unknown += field;
         QStringList missing;
-        for (qsizetype f = 0; f < spec.fields.size(); ++f)
-            if (position[static_cast<std::size_t>(f)] < 0)
-                missing += spec.fields[f];
+        for (qsizetype field = 0; field < spec.fields.size(); ++field)
+            if (position[static_cast<std::size_t>(field)] < 0)
+                missing += spec.fields[field];
         if (!unknown.isEmpty())
             notes += QStringLiteral("%1: the fields %2 are not in the report definition and are "
                                     "not shown.")
@@ -166,65 +183,75 @@ void ReportData::read(int fileNumber) const {
                                     "empty.")
                          .arg(name, missing.join(QStringLiteral(", ")));
     } else {
-        for (std::size_t f = 0; f < position.size(); ++f)
-            position[f] = static_cast<int>(f);
+        for (std::size_t field = 0; field < position.size(); ++field)
+            position[field] = static_cast<int>(field);
     }
 
-    std::vector<QStringList>& records = m_records[index];
-    records.reserve(static_cast<std::size_t>(lines.size() - first));
+    const std::size_t count = lines.size() > first ? lines.size() - first : 0;
+    f.count = count;
+    f.spans.resize(count * f.width);
     int longer = 0, shorter = 0;
-    qsizetype firstLonger = 0, firstShorter = 0;
-    const QString separator(m_settings.separator);
-    for (qsizetype l = first; l < lines.size(); ++l) {
-        QList<QStringView> values = lines[l].split(m_settings.separator);
-        if (values.size() > width) {
+    std::size_t firstLonger = 0, firstShorter = 0;
+    std::vector<std::pair<qsizetype, qsizetype>> values; // each value's start and end
+    for (std::size_t l = first; l < lines.size(); ++l) {
+        const QStringView line = lines[l];
+        const qsizetype base = line.data() - text.constData();
+        values.clear();
+        for (qsizetype at = 0;;) {
+            const qsizetype end = line.indexOf(separator, at);
+            values.emplace_back(base + at, base + (end < 0 ? line.size() : end));
+            if (end < 0)
+                break;
+            at = end + 1;
+        }
+        const auto size = static_cast<qsizetype>(values.size());
+        if (size > width) {
             if (longer++ == 0)
                 firstLonger = l + 1;
-        } else if (values.size() < width) {
+        } else if (size < width) {
             if (shorter++ == 0)
                 firstShorter = l + 1;
         }
-        // The file's values, the surplus joined back into the free-text field.
-        QStringList fileValues;
-        fileValues.reserve(width);
-        const qsizetype surplus = std::max<qsizetype>(0, values.size() - width);
-        for (qsizetype v = 0; v < values.size(); ++v) {
-            if (v == freeAt && surplus > 0) {
-                QString joined = values[v].toString();
-                for (qsizetype s = 1; s <= surplus; ++s) {
-                    joined += separator;
-                    joined += values[v + s];
-                }
-                fileValues += joined;
-                v += surplus;
+        // The file's values, the surplus (separators inside a definition text) kept in the
+        // free-text field: the text from its first piece to its last, separators included.
+        const qsizetype surplus = std::max<qsizetype>(0, size - width);
+        const qsizetype fileValues = size - surplus;
+        const auto fileSpan = [&](qsizetype at) {
+            const auto piece = [&](qsizetype v) { return values[static_cast<std::size_t>(v)]; };
+            qsizetype begin = 0, end = 0;
+            if (surplus > 0 && at == freeAt) {
+                begin = piece(at).first;
+                end = piece(at + surplus).second;
             } else {
-                fileValues += value(values[v]);
+                const auto [b, e] = piece(surplus > 0 && at > freeAt ? at + surplus : at);
+                begin = b;
+                end = e;
             }
+            return Span{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin)};
+        };
+        Span* record = f.spans.data() + (l - first) * f.width;
+        for (std::size_t field = 0; field < f.width; ++field) {
+            const int at = position[field];
+            record[field] = at >= 0 && at < fileValues ? fileSpan(at) : Span{};
         }
-        QStringList record;
-        record.reserve(spec.fields.size());
-        for (int at : position)
-            record += at >= 0 && at < fileValues.size() ? fileValues[at] : QString();
-        records.push_back(std::move(record));
     }
-    const QString freeName =
-        m_settings.header && first == 1 && freeAt >= 0
-            ? lines.front().toString().split(m_settings.separator).value(freeAt)
-            : spec.fields[spec.freeField];
+    const QString freeName = m_settings.header && first == 1 && freeAt >= 0
+                                 ? lines.front().toString().split(separator).value(freeAt)
+                                 : spec.fields[spec.freeField];
     if (longer > 0)
         notes += QStringLiteral("%1: %2 record(s) hold more fields than the header names (first "
                                 "at line %3); the surplus is shown in %4, joined by \"%5\".")
                      .arg(name)
                      .arg(longer)
                      .arg(firstLonger)
-                     .arg(freeName, separator);
+                     .arg(freeName, QString(separator));
     if (shorter > 0)
         notes += QStringLiteral("%1: %2 record(s) hold fewer fields than the header names (first "
                                 "at line %3); the missing fields are shown empty.")
                      .arg(name)
                      .arg(shorter)
                      .arg(firstShorter);
-    m_notes[index] = notes.join(u'\n');
+    f.notes = notes.join(u'\n');
 }
 
 } // namespace platform::report

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 namespace platform::report {
@@ -39,15 +40,29 @@ DataSourceSettings readDataSource(const QString& path, const QString& programFol
 // the separator: the surplus comes from separators inside a definition text. One with fewer
 // fields leaves the missing ones empty. Both are counted in notes(), which the report shows.
 //
-// The values share the memory of their file's text: a document laid out from them must not
-// outlive the ReportData (Layout's shared-pointer constructor keeps it alive).
+// The values share the memory of their file's text: each record keeps only where its values lie
+// in it, so the data in memory is the files' text and eight bytes per value (a large report has
+// millions of values). A document laid out from them must not outlive the ReportData (Layout's
+// shared-pointer constructor keeps it alive).
 class ReportData {
 public:
     ReportData(const ReportDefinition& definition, DataSourceSettings settings);
 
     const DataSourceSettings& settings() const { return m_settings; }
-    // The records of the definition's file `file`, each with one value per declared field.
-    const std::vector<QStringList>& records(int file) const;
+    // The number of records of the definition's file `file`.
+    int recordCount(int file) const;
+    // The value of declared field `field` of record `record` (0-based) of `file`; the caller
+    // keeps both within range.
+    QString value(int file, int record, int field) const {
+        const File& f = m_files[static_cast<std::size_t>(file)];
+        const Span span =
+            f.spans[static_cast<std::size_t>(record) * f.width + static_cast<std::size_t>(field)];
+        return span.length == 0 ? QString()
+                                : QString::fromRawData(f.text.constData() + span.start,
+                                                       static_cast<qsizetype>(span.length));
+    }
+    // Every value of a record, one per declared field.
+    QStringList record(int file, int record) const;
     // The records of `file` whose `fields` hold `values` (in the same order), in file order.
     const std::vector<int>& matching(int file, const std::vector<int>& fields,
                                      const QStringList& values) const;
@@ -58,14 +73,23 @@ public:
     void readAll() const;
 
 private:
-    void read(int file) const;
+    struct Span {
+        std::uint32_t start = 0, length = 0; // in the file's text
+    };
+    struct File {
+        bool read = false;
+        QString text;            // the file's decoded text
+        std::size_t width = 0;   // declared fields
+        std::size_t count = 0;   // records
+        std::vector<Span> spans; // width per record
+        QString notes;
+    };
+    const File& file(int number) const;
+    void read(int number) const;
 
     const ReportDefinition& m_definition;
     DataSourceSettings m_settings;
-    mutable std::vector<std::vector<QStringList>> m_records;
-    mutable std::vector<bool> m_read;
-    mutable std::vector<QString> m_notes;
-    mutable std::vector<QString> m_texts; // each file's text; the values point into it
+    mutable std::vector<File> m_files;
     mutable QHash<QString, QHash<QString, std::vector<int>>> m_indexes;
 };
 

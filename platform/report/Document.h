@@ -3,10 +3,11 @@
 // The laid-out report: the document model that the layout fills and every output reads.
 //
 // A document holds two views of the same report:
-//  - the logical structure, `blocks` in reading order (title page, contents, headings with
+//  - the logical structure, the blocks in reading order (title page, contents, headings with
 //    their levels, property grids, tables with their column headings and rows, preformatted
 //    text), with `anchors` naming each chapter and object. Writers that do not paint (RTF)
-//    work from this alone.
+//    work from this alone. Blocks are reached through block(): a laid-out report makes them
+//    again from its data when they are asked for, and keeps only the last used.
 //  - the pages, each a list of positioned items (text runs, lines, boxes) in millimetres from
 //    the page's top-left corner. Painters (preview, thumbnails, printer, PDF) work from these
 //    through paintPage() (Painting.h).
@@ -17,7 +18,7 @@
 // The layout fills a document page by page (Layout.h); `complete` tells when it is done.
 // The anchors of every chapter and object are known before the first page is laid out (the
 // notes on the report data, a last chapter, join them when the data has all been read); the
-// blocks grow with the pages, and are all there once the document is complete. The pages of
+// block count grows with the pages, and is whole once the document is complete. The pages of
 // anchors and blocks not laid out yet are 0, and an anchor's `block` is -1 until its heading
 // is made.
 
@@ -177,6 +178,20 @@ struct Block {
     int firstPage = 0, lastPage = 0;  // pages (1-based) it lies on once laid out
 };
 
+// A block handed out by a document: it stays valid as long as the handle is held, also when
+// the document makes the block again from its data for another reader.
+using BlockRef = std::shared_ptr<const Block>;
+
+// Blocks that are made again from the report data when asked for: a laid-out report keeps only
+// the few last used, so that its structure, which holds every value of the report, is never in
+// memory whole.
+class BlockSource {
+public:
+    virtual ~BlockSource() = default;
+    virtual int blockCount() const = 0;
+    virtual BlockRef block(int index) = 0;
+};
+
 // Pages that are laid out again when asked for: the layout keeps where each page begins rather
 // than every page's items, so a report of tens of thousands of pages stays small in memory.
 class PageSource {
@@ -197,13 +212,23 @@ public:
     QMarginsF margins{18.0, 18.0, 18.0, 18.0};
     std::array<TextStyle, kStyleCount> styles;
 
-    std::deque<Block> blocks; // a deque: grows without copying what it holds or doubling its room
+    // The blocks: from `blockSource` when there is one (a laid-out report), else held here.
+    std::deque<Block> blocks;
+    std::shared_ptr<BlockSource> blockSource;
     std::vector<Anchor> anchors;
     // The pages: from `source` when there is one (a laid-out report), else held here.
     std::vector<Page> pages;
     std::shared_ptr<PageSource> source;
     bool complete = false; // every page is laid out
 
+    int blockCount() const {
+        return blockSource ? blockSource->blockCount() : static_cast<int>(blocks.size());
+    }
+    // The block numbered `index` (0-based); the caller keeps it below blockCount().
+    BlockRef block(int index) const {
+        return blockSource ? blockSource->block(index)
+                           : BlockRef(BlockRef(), &blocks[static_cast<std::size_t>(index)]);
+    }
     const TextStyle& style(Style s) const { return styles[static_cast<std::size_t>(s)]; }
     int pageCount() const { return source ? source->pageCount() : static_cast<int>(pages.size()); }
     // The page numbered `number` (1-based); the caller keeps it within 1 and pageCount().

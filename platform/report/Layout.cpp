@@ -11,6 +11,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace platform::report {
@@ -148,11 +149,12 @@ float visibleWidth(const QString& line, Measure& measure) {
     return measure.width(QStringView(line).left(end));
 }
 
-using Scope = std::vector<std::pair<int, const QStringList*>>;
+// The records in scope, innermost last: each a file and a record of it.
+using Scope = std::vector<std::pair<int, int>>;
 
 } // namespace
 
-struct Layout::Private : PageSource {
+struct Layout::Private : PageSource, BlockSource {
     const ReportDefinition& definition;
     const ReportData& data;
     LayoutOptions options;
@@ -164,12 +166,12 @@ struct Layout::Private : PageSource {
     float left = 0, right = 0, top = 0, bottom = 0, bodyTop = 0, bodyBottom = 0;
 
     // Where pagination stands.
-    std::size_t block = 0; // next block to place (or the one being continued)
-    std::size_t unit = 0;  // next row, item or line within it
-    int rowLine = 0;       // lines of the current table row already placed (a split row)
-    bool started = false;  // the current block has placed something
-    QStringList codeLines; // the current preformatted block, wrapped
-    Page* sheet = nullptr; // the page being laid out
+    std::size_t atBlock = 0; // next block to place (or the one being continued)
+    std::size_t unit = 0;    // next row, item or line within it
+    int rowLine = 0;         // lines of the current table row already placed (a split row)
+    bool started = false;    // the current block has placed something
+    QStringList codeLines;   // the current preformatted block, wrapped
+    Page* sheet = nullptr;   // the page being laid out
     int pageNumber = 0;
 
     // Kept alive for the document when the layout was given them to share.
@@ -192,7 +194,7 @@ struct Layout::Private : PageSource {
     int chapter = -1;
     QString chapterTitle;
     QString subject, printDate, chapters, server;
-    const QStringList* subjectRecord = nullptr;
+    int subjectRecord = -1; // the subject's record in its file, if it has one
 
     Private(const ReportDefinition& d, const ReportData& r, const LayoutOptions& o)
         : definition(d), data(r), options(o) {}
@@ -202,11 +204,12 @@ struct Layout::Private : PageSource {
 
     // --- The logical structure -------------------------------------------------------------
 
-    const QString* lookup(const Scope& scope, FieldRef ref) const {
+    // The field's value in the innermost record of its file in scope, if there is one.
+    std::optional<QString> lookup(const Scope& scope, FieldRef ref) const {
         for (auto it = scope.rbegin(); it != scope.rend(); ++it)
             if (it->first == ref.file)
-                return &(*it->second)[ref.field];
-        return nullptr;
+                return data.value(ref.file, it->second, ref.field);
+        return std::nullopt;
     }
     QString expand(const Template& t, const Scope& scope) const {
         QString result;
@@ -216,7 +219,7 @@ struct Layout::Private : PageSource {
                 result += part.text;
                 break;
             case Template::PartKind::Field:
-                if (const QString* value = lookup(scope, part.field))
+                if (const std::optional<QString> value = lookup(scope, part.field))
                     result += *value;
                 break;
             case Template::PartKind::Special:
@@ -252,9 +255,8 @@ struct Layout::Private : PageSource {
         return result;
     }
     std::vector<int> matching(const Source& source, const Scope& scope) const {
-        const std::vector<QStringList>& all = data.records(source.file);
         if (source.links.empty()) {
-            std::vector<int> every(all.size());
+            std::vector<int> every(static_cast<std::size_t>(data.recordCount(source.file)));
             for (std::size_t i = 0; i < every.size(); ++i)
                 every[i] = static_cast<int>(i);
             return every;
@@ -263,13 +265,9 @@ struct Layout::Private : PageSource {
         QStringList values;
         for (const Source::Link& link : source.links) {
             fields.push_back(link.field);
-            const QString* value = lookup(scope, link.master);
-            values += value ? *value : QString();
+            values += lookup(scope, link.master).value_or(QString());
         }
         return data.matching(source.file, fields, values);
-    }
-    const QStringList& record(int file, int index) const {
-        return data.records(file)[static_cast<std::size_t>(index)];
     }
 
     // A heading block; a chapter's or object's carries its anchor (made beforehand).
@@ -281,10 +279,16 @@ struct Layout::Private : PageSource {
         if (anchor >= 0) {
             b.anchor = anchor;
             document->anchors[static_cast<std::size_t>(anchor)].block =
-                static_cast<int>(document->blocks.size());
+                static_cast<int>(making.first + making.blocks->size());
         }
-        document->blocks.push_back(std::move(b));
+        addBlock(std::move(b));
     }
+    // The unit being made: its blocks, and the number of its first block in the document.
+    struct Making {
+        std::vector<Block>* blocks = nullptr;
+        std::size_t first = 0;
+    } making;
+    void addBlock(Block b) { making.blocks->push_back(std::move(b)); }
     int addAnchor(int level, const QString& title, const QString& key) {
         Anchor a;
         a.level = level;
@@ -300,15 +304,15 @@ struct Layout::Private : PageSource {
         for (const Source& join : e.joins) {
             const std::vector<int> found = matching(join, scope);
             if (!found.empty())
-                scope.emplace_back(join.file, &record(join.file, found.front()));
+                scope.emplace_back(join.file, found.front());
         }
         item.title = expand(e.itemTitle, scope);
         // Room for every label at once: grown by doubling, a grid of 20 would keep room for 32,
         // and the grids hold most of a large report's values.
         item.properties.reserve(e.columns.size());
         for (const Column& c : e.columns)
-            if (const QString* value = lookup(scope, c.field))
-                item.properties.push_back({c.label, *value});
+            if (std::optional<QString> value = lookup(scope, c.field))
+                item.properties.push_back({c.label, std::move(*value)});
         scope.resize(depth);
         return item;
     }
@@ -356,7 +360,7 @@ struct Layout::Private : PageSource {
                     const std::vector<int> found = matching(e.source, scope);
                     b.items.reserve(found.size());
                     for (int r : found) {
-                        scope.emplace_back(e.source.file, &record(e.source.file, r));
+                        scope.emplace_back(e.source.file, r);
                         GridItem item = gridItem(e, scope);
                         scope.pop_back();
                         if (!item.properties.empty() || !item.title.isEmpty())
@@ -367,7 +371,7 @@ struct Layout::Private : PageSource {
                     break;
                 if (!e.title.isEmpty())
                     heading(3, e.title);
-                document->blocks.push_back(std::move(b));
+                addBlock(std::move(b));
                 break;
             }
             case Element::Kind::Table: {
@@ -390,26 +394,25 @@ struct Layout::Private : PageSource {
                 b.columns = columns;
                 b.rows.reserve(found.size());
                 for (int r : found) {
-                    const QStringList& rec = record(e.source.file, r);
                     QStringList row;
                     row.reserve(static_cast<qsizetype>(e.columns.size()));
                     for (const Column& c : e.columns)
-                        row += rec[c.field.field];
+                        row += data.value(e.source.file, r, c.field.field);
                     b.rows.push_back(std::move(row));
                 }
                 if (!e.title.isEmpty())
                     heading(3, e.title);
-                document->blocks.push_back(std::move(b));
+                addBlock(std::move(b));
                 break;
             }
             case Element::Kind::Text: {
                 QStringList texts;
                 if (e.source.file < 0) {
-                    if (const QString* value = lookup(scope, e.columns.front().field))
+                    if (std::optional<QString> value = lookup(scope, e.columns.front().field))
                         texts += *value;
                 } else {
                     for (int r : matching(e.source, scope))
-                        texts += record(e.source.file, r)[e.columns.front().field.field];
+                        texts += data.value(e.source.file, r, e.columns.front().field.field);
                 }
                 if (texts.isEmpty())
                     break;
@@ -420,7 +423,7 @@ struct Layout::Private : PageSource {
                     b.kind = BlockKind::Preformatted;
                     b.title = e.title;
                     b.text = t;
-                    document->blocks.push_back(std::move(b));
+                    addBlock(std::move(b));
                 }
                 break;
             }
@@ -431,7 +434,7 @@ struct Layout::Private : PageSource {
                 if (!e.title.isEmpty())
                     heading(3, e.title);
                 for (int r : found) {
-                    scope.emplace_back(e.source.file, &record(e.source.file, r));
+                    scope.emplace_back(e.source.file, r);
                     heading(4, expand(e.itemTitle, scope));
                     elements(e.children, scope);
                     scope.pop_back();
@@ -442,17 +445,34 @@ struct Layout::Private : PageSource {
         }
     }
 
-    // The structure is made as the pagination reaches it, a unit at a time: a chapter's
-    // heading, or one object with all its blocks. What the title page and the contents need
-    // (which chapters there are, every chapter's and object's title) is known beforehand from
-    // the chapters' own files, so the first pages need none of the other files.
+    // The structure is made as the pagination reaches it, a unit at a time: the title page and
+    // the contents, a chapter's heading, one object with all its blocks, or the notes. What the
+    // title page and the contents need (which chapters there are, every chapter's and object's
+    // title) is known beforehand from the chapters' own files, so the first pages need none of
+    // the other files. A unit's blocks are kept while they are among the last used, and made
+    // again from the data when asked for after that (a page laid out again, the RTF writer):
+    // the structure holds every value of the report, and a report of 100,000 tables would need
+    // gigabytes to keep it whole. Making a unit gives the same blocks every time (the data is
+    // read-only, and {chapter} is not allowed outside the running matter); only the pages a
+    // block lies on come from the layout, and are kept beside it for every block.
     struct Unit {
+        enum class Kind : std::uint8_t { Front, Chapter, Object, Notes };
+        Kind kind = Kind::Object;
         const Chapter* chapter = nullptr;
-        int record = -1; // the object's record in the chapter's file; -1: the chapter heading
+        int record = -1; // Object: its record in the chapter's file
         int anchor = -1;
+        std::size_t firstBlock = 0; // once made: the number of its first block
     };
     std::vector<Unit> units;
     std::size_t unitsMade = 0;
+    std::size_t blocksMade = 0;
+    std::vector<std::pair<int, int>> blockPages; // every block made: its first and last page
+    // The units' blocks last used, the latest first.
+    struct Resident {
+        std::size_t unit = 0;
+        std::shared_ptr<std::vector<Block>> blocks;
+    };
+    std::vector<Resident> resident;
     // The notes on the report data (a last chapter) are known once every file has been read:
     // when the structure reaches its end, or sooner when the contents must know (placeContents).
     bool notesKnown = false;
@@ -465,9 +485,8 @@ struct Layout::Private : PageSource {
         Document& doc = *document;
         Scope scope;
         if (definition.subjectSource.file >= 0) {
-            const auto& all = data.records(definition.subjectSource.file);
-            if (!all.empty()) {
-                subjectRecord = &all.front();
+            if (data.recordCount(definition.subjectSource.file) > 0) {
+                subjectRecord = 0;
                 scope.emplace_back(definition.subjectSource.file, subjectRecord);
             }
         }
@@ -478,12 +497,39 @@ struct Layout::Private : PageSource {
         std::vector<const Chapter*> present;
         QStringList titles;
         for (const Chapter& c : definition.chapters)
-            if (!data.records(c.source.file).empty()) {
+            if (data.recordCount(c.source.file) > 0) {
                 present.push_back(&c);
                 titles += c.title;
             }
         chapters = titles.join(QStringLiteral(", "));
 
+        units.push_back({Unit::Kind::Front, nullptr, -1, -1, 0});
+        // Every chapter's and object's anchor, in reading order.
+        for (const Chapter* c : present) {
+            units.push_back({Unit::Kind::Chapter, c, -1, addAnchor(1, c->title, c->title), 0});
+            QHash<QString, int> seen;
+            Scope objectScope;
+            for (int r : matching(c->source, objectScope)) {
+                objectScope.emplace_back(c->source.file, r);
+                const QString title = expand(c->objectTitle, objectScope);
+                objectScope.pop_back();
+                const int n = ++seen[title];
+                units.push_back(
+                    {Unit::Kind::Object, c, r,
+                     addAnchor(2, title,
+                               c->title + u'/' + title +
+                                   (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString())),
+                     0});
+            }
+        }
+        makeNextUnit(); // the title page and the contents
+    }
+
+    // The title page and the contents.
+    void makeFront() {
+        Scope scope;
+        if (subjectRecord >= 0)
+            scope.emplace_back(definition.subjectSource.file, subjectRecord);
         if (definition.titlePage) {
             Block b;
             b.kind = BlockKind::TitlePage;
@@ -496,31 +542,14 @@ struct Layout::Private : PageSource {
                 if (!text.isEmpty())
                     b.properties.push_back({label, text});
             }
-            doc.blocks.push_back(std::move(b));
+            addBlock(std::move(b));
         }
         if (definition.contents) {
             Block b;
             b.kind = BlockKind::Contents;
             b.title = definition.contentsTitle;
             b.contentsDepth = definition.contentsDepth;
-            doc.blocks.push_back(std::move(b));
-        }
-        // Every chapter's and object's anchor, in reading order.
-        for (const Chapter* c : present) {
-            units.push_back({c, -1, addAnchor(1, c->title, c->title)});
-            QHash<QString, int> seen;
-            Scope objectScope;
-            for (int r : matching(c->source, objectScope)) {
-                objectScope.emplace_back(c->source.file, &record(c->source.file, r));
-                const QString title = expand(c->objectTitle, objectScope);
-                objectScope.pop_back();
-                const int n = ++seen[title];
-                units.push_back(
-                    {c, r,
-                     addAnchor(2, title,
-                               c->title + u'/' + title +
-                                   (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()))});
-            }
+            addBlock(std::move(b));
         }
     }
 
@@ -536,52 +565,108 @@ struct Layout::Private : PageSource {
             notesAnchor = addAnchor(1, notesTitle(), notesTitle());
         // Contents pages laid out while this was open kept room for the entry: laid out again
         // when next asked for, they show it.
-        for (const Block& b : document->blocks)
-            if (b.kind == BlockKind::Contents && b.firstPage > 0)
-                std::erase_if(kept, [&](const auto& k) {
-                    return k.first >= b.firstPage && k.first <= b.lastPage;
-                });
+        if (definition.contents) {
+            const auto [first, last] = blockPages[definition.titlePage ? 1 : 0];
+            if (first > 0)
+                std::erase_if(kept,
+                              [&](const auto& k) { return k.first >= first && k.first <= last; });
+        }
+    }
+
+    // The blocks of `u` into `blocks`, with the pages of those already laid out.
+    void makeUnit(const Unit& u, std::vector<Block>& blocks) {
+        making = {&blocks, u.firstBlock};
+        switch (u.kind) {
+        case Unit::Kind::Front:
+            makeFront();
+            break;
+        case Unit::Kind::Chapter:
+            heading(1, document->anchors[static_cast<std::size_t>(u.anchor)].title, u.anchor);
+            break;
+        case Unit::Kind::Object: {
+            Scope objectScope;
+            objectScope.emplace_back(u.chapter->source.file, u.record);
+            heading(2, document->anchors[static_cast<std::size_t>(u.anchor)].title, u.anchor);
+            elements(u.chapter->elements, objectScope);
+            break;
+        }
+        case Unit::Kind::Notes:
+            heading(1, notesTitle(), notesAnchor);
+            for (const QString& note : notes) {
+                Block b;
+                b.kind = BlockKind::Paragraph;
+                b.text = note;
+                addBlock(std::move(b));
+            }
+            break;
+        }
+        making = {};
+        for (std::size_t i = 0; i < blocks.size() && u.firstBlock + i < blockPages.size(); ++i)
+            std::tie(blocks[i].firstPage, blocks[i].lastPage) = blockPages[u.firstBlock + i];
     }
 
     // Makes the next unit of the structure; false when it is all made.
     bool makeNextUnit() {
-        if (unitsMade < units.size()) {
-            const Unit& u = units[unitsMade++];
-            const Anchor& a = document->anchors[static_cast<std::size_t>(u.anchor)];
-            if (u.record < 0) {
-                heading(1, a.title, u.anchor);
-                return true;
-            }
-            Scope objectScope;
-            objectScope.emplace_back(u.chapter->source.file,
-                                     &record(u.chapter->source.file, u.record));
-            heading(2, a.title, u.anchor);
-            elements(u.chapter->elements, objectScope);
-            return true;
+        if (unitsMade == units.size()) {
+            if (notesMade)
+                return false;
+            notesMade = true;
+            learnNotes();
+            if (notes.isEmpty())
+                return false;
+            units.push_back({Unit::Kind::Notes, nullptr, -1, notesAnchor, 0});
         }
-        if (notesMade)
-            return false;
-        notesMade = true;
-        learnNotes();
-        if (notes.isEmpty())
-            return false;
-        heading(1, notesTitle(), notesAnchor);
-        for (const QString& note : notes) {
-            Block b;
-            b.kind = BlockKind::Paragraph;
-            b.text = note;
-            document->blocks.push_back(std::move(b));
-        }
+        const std::size_t n = unitsMade;
+        units[n].firstBlock = blocksMade;
+        auto blocks = std::make_shared<std::vector<Block>>();
+        makeUnit(units[n], *blocks);
+        ++unitsMade;
+        blocksMade += blocks->size();
+        blockPages.resize(blocksMade);
+        remember(n, std::move(blocks));
         return true;
+    }
+
+    void remember(std::size_t n, std::shared_ptr<std::vector<Block>> blocks) {
+        resident.insert(resident.begin(), {n, std::move(blocks)});
+        if (resident.size() > std::max<std::size_t>(1, options.keptUnits))
+            resident.pop_back();
+    }
+    // The blocks of made unit `n`, made again when they are no longer kept.
+    std::shared_ptr<std::vector<Block>> unitBlocks(std::size_t n) {
+        for (auto it = resident.begin(); it != resident.end(); ++it)
+            if (it->unit == n) {
+                std::rotate(resident.begin(), it, it + 1);
+                return resident.front().blocks;
+            }
+        auto blocks = std::make_shared<std::vector<Block>>();
+        makeUnit(units[n], *blocks);
+        remember(n, blocks);
+        return blocks;
+    }
+    // The made unit that block `index` belongs to.
+    std::size_t unitOf(std::size_t index) const {
+        const auto made = units.begin() + static_cast<std::ptrdiff_t>(unitsMade);
+        const auto after =
+            std::upper_bound(units.begin(), made, index,
+                             [](std::size_t i, const Unit& u) { return i < u.firstBlock; });
+        return static_cast<std::size_t>(after - units.begin()) - 1;
+    }
+    // Block `index` (made), with its unit's blocks, which keep it alive.
+    std::shared_ptr<Block> blockHeld(std::size_t index) {
+        const std::size_t n = unitOf(index);
+        std::shared_ptr<std::vector<Block>> blocks = unitBlocks(n);
+        Block* b = &(*blocks)[index - units[n].firstBlock];
+        return std::shared_ptr<Block>(std::move(blocks), b);
     }
 
     // Makes the structure up to block `index` and the block after it (a heading looks at what
     // follows it, and units are made whole, so that is all it looks at); false when the report
-    // has no block `index`. Block references taken before a call may be left dangling.
+    // has no block `index`.
     bool reach(std::size_t index) {
-        while (document->blocks.size() <= index + 1 && makeNextUnit()) {
+        while (blocksMade <= index + 1 && makeNextUnit()) {
         }
-        return index < document->blocks.size();
+        return index < blocksMade;
     }
 
     // --- Pagination --------------------------------------------------------------------------
@@ -643,14 +728,15 @@ struct Layout::Private : PageSource {
         }
     }
 
-    Block& current() { return document->blocks[block]; }
-    int currentIndex() const { return static_cast<int>(block); }
+    int currentIndex() const { return static_cast<int>(atBlock); }
     float space() const { return bodyBottom - y; }
     float bodyHeight() const { return bodyBottom - bodyTop; }
+    // The block being placed lies on this page.
     void touch(Block& b) {
         if (b.firstPage == 0 || pageNumber < b.firstPage)
             b.firstPage = pageNumber;
         b.lastPage = std::max(b.lastPage, pageNumber);
+        blockPages[atBlock] = {b.firstPage, b.lastPage};
     }
 
     void startPage(bool running) {
@@ -664,7 +750,7 @@ struct Layout::Private : PageSource {
             return;
         const float width = right - left;
         const Scope scope =
-            subjectRecord ? Scope{{definition.subjectSource.file, subjectRecord}} : Scope{};
+            subjectRecord >= 0 ? Scope{{definition.subjectSource.file, subjectRecord}} : Scope{};
         const auto running = [&](const Template& t, Role role, float yTop, Align align) {
             QString content = expand(t, scope);
             if (content.isEmpty())
@@ -796,10 +882,10 @@ struct Layout::Private : PageSource {
     // The least that must follow a heading on its page: the next heading with what must follow
     // it, or the first row, item or line of the content.
     float keepWithNext(std::size_t index, int afterLevel) {
-        const auto& blocks = document->blocks;
-        if (index >= blocks.size())
+        if (index >= blocksMade)
             return 0;
-        const Block& b = blocks[index];
+        const BlockRef held = blockHeld(index);
+        const Block& b = *held;
         switch (b.kind) {
         case BlockKind::Heading:
             if (b.level <= afterLevel)
@@ -825,8 +911,7 @@ struct Layout::Private : PageSource {
 
     // Places what fits of the current block on the page; true when the block is done, false
     // when the page is full.
-    bool place() {
-        Block& b = current();
+    bool place(Block& b) {
         switch (b.kind) {
         case BlockKind::TitlePage:
             return placeTitle(b);
@@ -952,7 +1037,7 @@ struct Layout::Private : PageSource {
         if (b.level == 1 && !fresh)
             return false;
         const float h = headingHeight(b);
-        const float need = h + keepWithNext(block + 1, b.level);
+        const float need = h + keepWithNext(atBlock + 1, b.level);
         if (!fresh && y + std::min(need, bodyHeight()) > bodyBottom)
             return false;
         if (b.level == 1) {
@@ -1186,31 +1271,32 @@ struct Layout::Private : PageSource {
     void layOutPage(Page& target, int number) {
         sheet = &target;
         pageNumber = number;
-        if (!reach(block)) {
+        if (!reach(atBlock)) {
             startPage(false); // nothing to show: one blank page
             return;
         }
-        startPage(document->blocks[block].kind != BlockKind::TitlePage);
-        const std::size_t startBlock = block, startUnit = unit;
+        startPage(blockHeld(atBlock)->kind != BlockKind::TitlePage);
+        const std::size_t startBlock = atBlock, startUnit = unit;
         const int startLine = rowLine;
-        while (reach(block)) {
-            const BlockKind kind = document->blocks[block].kind;
+        while (reach(atBlock)) {
+            const std::shared_ptr<Block> held = blockHeld(atBlock);
+            const BlockKind kind = held->kind;
             if (kind == BlockKind::TitlePage && !fresh)
                 break;
             if (kind == BlockKind::Contents && !fresh)
                 break;
-            if (!place())
+            if (!place(*held))
                 break;
-            ++block;
+            ++atBlock;
             unit = 0;
             rowLine = 0;
             started = false;
             if (kind == BlockKind::TitlePage || kind == BlockKind::Contents)
                 break;
         }
-        if (block == startBlock && unit == startUnit && rowLine == startLine) {
+        if (atBlock == startBlock && unit == startUnit && rowLine == startLine) {
             // Nothing of the block fits even on an empty page: leave it rather than loop.
-            ++block;
+            ++atBlock;
             unit = 0;
             rowLine = 0;
             started = false;
@@ -1229,18 +1315,22 @@ struct Layout::Private : PageSource {
         Document& doc = *document;
         if (doc.complete)
             return false;
-        if (!reach(block) && !checkpoints.empty()) {
+        if (!reach(atBlock) && !checkpoints.empty()) {
             doc.complete = true;
             return false;
         }
-        checkpoints.push_back({block, unit, rowLine, started, chapter, chapterTitle});
+        checkpoints.push_back({atBlock, unit, rowLine, started, chapter, chapterTitle});
         Page laidOut;
         layOutPage(laidOut, static_cast<int>(checkpoints.size()));
         keep(static_cast<int>(checkpoints.size()), std::move(laidOut));
-        if (!reach(block))
+        if (!reach(atBlock))
             doc.complete = true;
         return true;
     }
+
+    // BlockSource
+    int blockCount() const override { return static_cast<int>(blocksMade); }
+    BlockRef block(int index) override { return blockHeld(static_cast<std::size_t>(index)); }
 
     // PageSource
     int pageCount() const override { return static_cast<int>(checkpoints.size()); }
@@ -1252,22 +1342,22 @@ struct Layout::Private : PageSource {
             return {};
         // Lay the page out again from where it begins, leaving the layout where it stands.
         const Checkpoint& from = checkpoints[static_cast<std::size_t>(number - 1)];
-        const std::size_t savedBlock = block, savedUnit = unit;
+        const std::size_t savedBlock = atBlock, savedUnit = unit;
         const int savedLine = rowLine, savedChapter = chapter;
         const bool savedStarted = started;
         const QString savedTitle = chapterTitle;
         const QStringList savedLines = codeLines;
-        block = from.block;
+        atBlock = from.block;
         unit = from.unit;
         rowLine = from.rowLine;
         started = from.started;
         chapter = from.chapter;
         chapterTitle = from.chapterTitle;
-        if (block < document->blocks.size() && (unit > 0 || started))
-            codeLines = wrapBlock(document->blocks[block]);
+        if (atBlock < blocksMade && (unit > 0 || started))
+            codeLines = wrapBlock(*blockHeld(atBlock));
         Page laidOut;
         layOutPage(laidOut, number);
-        block = savedBlock;
+        atBlock = savedBlock;
         unit = savedUnit;
         rowLine = savedLine;
         started = savedStarted;
@@ -1285,6 +1375,7 @@ Layout::Layout(const ReportDefinition& definition, const ReportData& data,
       m_document(std::make_shared<Document>()) {
     d->document = m_document.get();
     m_document->source = d;
+    m_document->blockSource = d;
     Document& doc = *m_document;
     doc.reportName = definition.name;
     doc.title = definition.title;

@@ -17,6 +17,9 @@ struct LayoutOptions {
     QDate printDate = QDate::currentDate();
     // Values the definition may name as {server} and the like (title page, running matter).
     std::vector<std::pair<QString, QString>> parameters;
+    // How many units (an object with its blocks, a chapter heading) stay made once used; the
+    // others are made again from the data when asked for. At least 1.
+    std::size_t keptUnits = 32;
 };
 
 // Turns a definition and its data into a document, page by page, so that a reader can be

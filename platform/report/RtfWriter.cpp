@@ -49,8 +49,10 @@ public:
         prologue();
         int reported = 0;
         bool firstChapter = true;
-        for (std::size_t i = 0; i < d.blocks.size(); ++i) {
-            const Block& b = d.blocks[i];
+        const int count = d.blockCount();
+        for (int i = 0; i < count; ++i) {
+            const BlockRef held = d.block(i);
+            const Block& b = *held;
             if (b.kind == BlockKind::Heading && b.level == 1) {
                 chapterSection(b, firstChapter);
                 firstChapter = false;

@@ -34,12 +34,12 @@ QString bodyText(const Document& document) {
 int findBlock(const Document& document, const QString& after, BlockKind kind,
               const QString& title) {
     bool seen = false;
-    for (std::size_t i = 0; i < document.blocks.size(); ++i) {
-        const Block& b = document.blocks[i];
+    for (int i = 0; i < document.blockCount(); ++i) {
+        const Block& b = *document.block(i);
         if (b.kind == BlockKind::Heading && b.title == after)
             seen = true;
         else if (seen && b.kind == kind && b.title == title)
-            return static_cast<int>(i);
+            return i;
     }
     return -1;
 }

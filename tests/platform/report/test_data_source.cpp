@@ -101,8 +101,14 @@ TEST(DataSource, ReadsRecordsAndKeepsStrayFields) {
         if (!c.triggers.isEmpty())
             folder.writeFile(QStringLiteral("Triggers.txt"), c.triggers);
         const ReportData data(d, settings);
-        EXPECT_EQ(data.records(0), c.expectedChecks) << c.name;
-        EXPECT_EQ(data.records(1), c.expectedTriggers) << c.name;
+        const auto all = [&](int file) {
+            std::vector<QStringList> records;
+            for (int r = 0; r < data.recordCount(file); ++r)
+                records.push_back(data.record(file, r));
+            return records;
+        };
+        EXPECT_EQ(all(0), c.expectedChecks) << c.name;
+        EXPECT_EQ(all(1), c.expectedTriggers) << c.name;
         EXPECT_EQ(data.notes().size(), c.notes)
             << c.name << ": " << data.notes().join(u'\n').toStdString();
     }

@@ -27,9 +27,10 @@ TEST(Layout, EveryValueOfEveryRecordIsOnThePages) {
     const QString text = report_fixture::bodyText(*f.document);
     int values = 0;
     for (std::size_t file = 0; file < f.definition.files.size(); ++file) {
-        const auto& records = f.data->records(static_cast<int>(file));
-        EXPECT_FALSE(records.empty()) << f.definition.files[file].name.toStdString();
-        for (const QStringList& record : records)
+        const int count = f.data->recordCount(static_cast<int>(file));
+        EXPECT_GT(count, 0) << f.definition.files[file].name.toStdString();
+        for (int r = 0; r < count; ++r) {
+            const QStringList record = f.data->record(static_cast<int>(file), r);
             for (qsizetype field = 0; field < record.size(); ++field) {
                 ++values;
                 EXPECT_TRUE(text.contains(record[field]))
@@ -37,6 +38,7 @@ TEST(Layout, EveryValueOfEveryRecordIsOnThePages) {
                     << f.definition.files[file].fields[field].toStdString() << " = "
                     << record[field].toStdString();
             }
+        }
     }
     EXPECT_GT(values, 2000);
 }
@@ -48,7 +50,8 @@ TEST(Layout, TableHeadingsRepeatAfterAPageBreak) {
     const int table = report_fixture::findBlock(d, QStringLiteral("dbo.Table102"), BlockKind::Table,
                                                 QStringLiteral("Columns"));
     ASSERT_GE(table, 0);
-    const Block& block = d.blocks[static_cast<std::size_t>(table)];
+    const BlockRef held = d.block(table);
+    const Block& block = *held;
     ASSERT_GT(block.lastPage, block.firstPage);
     for (int number = block.firstPage; number <= block.lastPage; ++number) {
         float headBottom = -1, firstCell = 1e9f;
@@ -82,7 +85,7 @@ TEST(Layout, ColumnHeadingsBreakOnlyBetweenWords) {
             if (item.role != Role::TableHead)
                 continue;
             QStringList words;
-            for (const TableColumn& c : d.blocks[static_cast<std::size_t>(item.block)].columns)
+            for (const TableColumn& c : d.block(item.block)->columns)
                 words += c.heading.split(u' ');
             for (const QString& word : item.text.split(u' ', Qt::SkipEmptyParts)) {
                 ++heads;
@@ -179,7 +182,8 @@ TEST(Layout, LongSqlContinuesOnTheNextPageLosingNoLine) {
     const int sql = report_fixture::findBlock(d, QStringLiteral("dbo.vLong"),
                                               BlockKind::Preformatted, QStringLiteral("SQL"));
     ASSERT_GE(sql, 0);
-    const Block& block = d.blocks[static_cast<std::size_t>(sql)];
+    const BlockRef held = d.block(sql);
+    const Block& block = *held;
     EXPECT_GE(block.lastPage, block.firstPage + 1);
     QString joined;
     for (int number = block.firstPage; number <= block.lastPage; ++number) {
@@ -193,7 +197,7 @@ TEST(Layout, LongSqlContinuesOnTheNextPageLosingNoLine) {
         EXPECT_EQ(continued, number > block.firstPage) << "page " << number;
     }
     const int file = f.definition.fileIndex(QStringLiteral("ViewSQL"));
-    EXPECT_EQ(joined, f.data->records(file).front()[1]);
+    EXPECT_EQ(joined, f.data->value(file, 0, 1));
     EXPECT_EQ(joined, block.text);
 }
 
@@ -235,8 +239,8 @@ TEST(Layout, EmptyChaptersAndBlocksAreLeftOut) {
     const LaidOut f(folder.path());
     for (const Anchor& a : f.document->anchors)
         EXPECT_NE(a.title, QStringLiteral("Rules"));
-    for (const Block& b : f.document->blocks)
-        EXPECT_NE(b.title, QStringLiteral("Check constraints"));
+    for (int i = 0; i < f.document->blockCount(); ++i)
+        EXPECT_NE(f.document->block(i)->title, QStringLiteral("Check constraints"));
     EXPECT_FALSE(report_fixture::bodyText(*f.document).contains(QStringLiteral("ruleOne")));
 }
 
@@ -310,16 +314,60 @@ TEST(Layout, TheStructureGrowsWithThePages) {
     ASSERT_TRUE(layout.nextPage());
     const auto document = layout.document();
     // The title page, the contents, and at most the first chapter's heading.
-    EXPECT_LE(document->blocks.size(), 3u);
+    EXPECT_LE(document->blockCount(), 3);
     EXPECT_EQ(document->anchors.size() + 1, f.document->anchors.size()); // all but the notes
     while (layout.nextPage()) {
     }
-    ASSERT_EQ(document->blocks.size(), f.document->blocks.size());
+    ASSERT_EQ(document->blockCount(), f.document->blockCount());
     ASSERT_EQ(document->anchors.size(), f.document->anchors.size());
     for (const Anchor& anchor : document->anchors) {
         EXPECT_GT(anchor.page, 0) << anchor.key.toStdString();
         ASSERT_GE(anchor.block, 0) << anchor.key.toStdString();
-        EXPECT_EQ(document->blocks[static_cast<std::size_t>(anchor.block)].title, anchor.title);
+        EXPECT_EQ(document->block(anchor.block)->title, anchor.title);
+    }
+}
+
+// An object's blocks are made again from the data once they are no longer among the last
+// used: with a single unit kept, every page and every block comes out as in a layout that keeps
+// them all, asked for in any order, and a block held by a reader stays whole while others are
+// made.
+TEST(Layout, BlocksMadeAgainAreTheSame) {
+    const LaidOut& f = fixture();
+    const ReportData data(f.definition, f.data->settings());
+    LayoutOptions options;
+    options.printDate = QDate(2026, 12, 13);
+    options.keptUnits = 1;
+    Layout layout(f.definition, data, options);
+    layout.finish();
+    const auto d = layout.document();
+    const Document& all = *f.document;
+    ASSERT_EQ(d->pageCount(), all.pageCount());
+    ASSERT_EQ(d->blockCount(), all.blockCount());
+    ASSERT_GT(d->anchors.size(), 10u);
+
+    const BlockRef held = d->block(d->anchors.back().block);
+    const Block heldWas = *held;
+    for (int i = d->blockCount() - 1; i >= 0; i -= 3) {
+        const BlockRef a = d->block(i), b = all.block(i);
+        EXPECT_EQ(a->kind, b->kind) << i;
+        EXPECT_EQ(a->title, b->title) << i;
+        EXPECT_EQ(a->text, b->text) << i;
+        EXPECT_EQ(a->rows, b->rows) << i;
+        EXPECT_EQ(a->items.size(), b->items.size()) << i;
+        EXPECT_EQ(a->firstPage, b->firstPage) << i;
+        EXPECT_EQ(a->lastPage, b->lastPage) << i;
+    }
+    EXPECT_EQ(held->title, heldWas.title);
+    EXPECT_EQ(held->items.size(), heldWas.items.size());
+
+    for (int number : {d->pageCount(), 3, d->pageCount() / 2, 1, 7}) {
+        const Page again = d->page(number), was = all.page(number);
+        ASSERT_EQ(again.items.size(), was.items.size()) << "page " << number;
+        for (std::size_t i = 0; i < was.items.size(); ++i) {
+            EXPECT_EQ(again.items[i].text, was.items[i].text) << "page " << number;
+            EXPECT_EQ(again.items[i].y, was.items[i].y) << "page " << number;
+            EXPECT_EQ(again.items[i].block, was.items[i].block) << "page " << number;
+        }
     }
 }
 
