@@ -76,6 +76,65 @@ private:
     std::size_t m_capacity = 0;
 };
 
+#if defined(__SSE2__)
+// Whether the characters loaded in `chars` (the low `lanes` of eight) need no change: ASCII,
+// no line break and, with kQuotesToApostrophes, no double quote.
+template <bool kQuotesToApostrophes> inline bool PlainChars(__m128i chars, int lanes) {
+    const __m128i ascii =
+        _mm_cmpeq_epi16(_mm_and_si128(chars, _mm_set1_epi16(-0x80)), _mm_setzero_si128());
+    __m128i special = _mm_or_si128(_mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\r')),
+                                   _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\n')));
+    if (kQuotesToApostrophes)
+        special = _mm_or_si128(special, _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'"')));
+    const int wanted = lanes == 8 ? 0xFFFF : 0xFF;
+    return (_mm_movemask_epi8(_mm_andnot_si128(special, ascii)) & wanted) == wanted;
+}
+#endif
+
+// Narrows `count` characters to `out` when none needs a change (ASCII, no line break, no
+// double quote with kQuotesToApostrophes) and says so; otherwise says no, having written some
+// of them. Texts of four characters or more are taken four or eight at a time, the last block
+// overlapping the one before, so that a short name costs a few instructions rather than a loop
+// per character. Hand-written because this is most of a gather's work.
+template <bool kQuotesToApostrophes>
+inline bool NarrowPlain(const char16_t* text, std::size_t count, char* out) {
+#if defined(__SSE2__)
+    if (count >= 8) {
+        const auto block = [&](std::size_t i) {
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            if (!PlainChars<kQuotesToApostrophes>(chars, 8))
+                return false;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(chars, chars));
+            return true;
+        };
+        std::size_t i = 0;
+        for (; i + 8 <= count; i += 8) {
+            if (!block(i))
+                return false;
+        }
+        return i == count || block(count - 8);
+    }
+    if (count >= 4) {
+        const auto block = [&](std::size_t i) {
+            const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
+            if (!PlainChars<kQuotesToApostrophes>(chars, 4))
+                return false;
+            const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(chars, chars));
+            std::memcpy(out + i, &bytes, 4);
+            return true;
+        };
+        return block(0) && block(count - 4);
+    }
+#endif
+    for (std::size_t i = 0; i < count; ++i) {
+        const char16_t c = text[i];
+        if (c >= 0x80 || c == u'\r' || c == u'\n' || (kQuotesToApostrophes && c == u'"'))
+            return false;
+        out[i] = static_cast<char>(c);
+    }
+    return true;
+}
+
 // A value on one line, appended as UTF-8: each CR LF pair, and each CR or LF left, becomes one
 // space, as CleanText turns the line breaks of definition texts. A record is one line of its
 // file, whatever its values hold.
@@ -89,6 +148,10 @@ inline void AppendOnOneLine(Buffer& to, QStringView text, bool separated = false
     char* out = to.room(static_cast<std::size_t>(text.size()) + 1);
     if (separated)
         *out++ = '|';
+    if (NarrowPlain<kQuotesToApostrophes>(at, static_cast<std::size_t>(text.size()), out)) {
+        to.advanceTo(out + text.size());
+        return;
+    }
     while (at != end) {
 #if defined(__SSE2__)
         // Eight characters at a time while they need no change: ASCII, no line break, no
@@ -272,6 +335,11 @@ public:
         return *this;
     }
 
+    // Writes values like operator<< with one pointer kept in a register, for records of many
+    // small values: numbers, booleans and texts; a text that needs a change (line breaks,
+    // characters beyond ASCII) is appended the usual way.
+    class Values;
+
     // Ends the current record with CR LF; what follows is the next record's first value.
     void endLine() {
         m_text->append("\r\n", 2);
@@ -315,6 +383,69 @@ private:
     record_text::Buffer* m_text;
     std::size_t m_start = 0;
     int m_fields = 0;
+};
+
+class Record::Values {
+public:
+    explicit Values(Record& record) : m_record(record), m_separate(record.m_fields > 0 ? 1 : 0) {
+        reserve(kRoom);
+    }
+    ~Values() {
+        m_record.m_text->advanceTo(m_at);
+        m_record.m_fields += m_separate;
+    }
+    Values(const Values&) = delete;
+    Values& operator=(const Values&) = delete;
+
+    Values& operator<<(std::int32_t number) {
+        char* const at = value(12);
+        m_at = std::to_chars(at, at + 11, number).ptr;
+        return *this;
+    }
+    Values& operator<<(bool flag) {
+        char* const at = value(5);
+        std::memcpy(at, flag ? "True" : "False", 5);
+        m_at = at + (flag ? 4 : 5);
+        return *this;
+    }
+    Values& operator<<(const QString& text) {
+        const auto count = static_cast<std::size_t>(text.size());
+        char* const at = value(count);
+        if (record_text::NarrowPlain<false>(QStringView(text).utf16(), count, at)) {
+            m_at = at + count;
+            return *this;
+        }
+        m_record.m_text->advanceTo(at);
+        record_text::AppendOnOneLine(*m_record.m_text, text);
+        m_at = nullptr;
+        reserve(kRoom);
+        return *this;
+    }
+    Values& operator<<(const char*) = delete;
+
+private:
+    static constexpr std::size_t kRoom = 256;
+    // Room for the "|" and a value of at most `count` bytes.
+    char* value(std::size_t count) {
+        if (static_cast<std::size_t>(m_end - m_at) < count + 1)
+            reserve(count + 1 + kRoom);
+        *m_at = '|';
+        char* const at = m_at + m_separate;
+        m_separate = 1;
+        return at;
+    }
+    void reserve(std::size_t count) {
+        record_text::Buffer& text = *m_record.m_text;
+        if (m_at != nullptr)
+            text.advanceTo(m_at);
+        m_at = text.room(count);
+        m_end = m_at + count;
+    }
+
+    Record& m_record;
+    char* m_at = nullptr;
+    char* m_end = nullptr;
+    int m_separate;
 };
 
 // A size the catalogue gives in megabytes, written in kilobytes with "KB". Sizes are scaled in

@@ -567,6 +567,11 @@ CATALOGUE_READ(Column, ColumnNode, const QString&, physicalDatatype)
 CATALOGUE_READ(Column, ColumnNode, const QString&, rule)
 CATALOGUE_READ(Column, ColumnNode, const QString&, ruleOwner)
 
+const ColumnValues* Column::values() const {
+    const auto& n = node<detail::ColumnNode>(*this);
+    return n.marks ? nullptr : &n;
+}
+
 const QString& Column::defaultName() const {
     const auto& n = node<detail::ColumnNode>(*this);
     n.check(QLatin1StringView("default"));
