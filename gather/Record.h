@@ -221,6 +221,75 @@ inline void AppendLatin1(Buffer& to, QLatin1StringView text) {
     to.advanceTo(out);
 }
 
+// A whole number's decimal text, made once for a value that many records repeat (the id of
+// the table whose columns they list).
+class Decimal {
+public:
+    Decimal(std::int32_t number) // NOLINT: stands for the number wherever one is written
+        : m_size(static_cast<std::uint8_t>(std::to_chars(m_digits, m_digits + 11, number).ptr -
+                                           m_digits)) {}
+    QByteArrayView text() const { return QByteArrayView(m_digits, m_size); }
+    // The digits in a block of fixed size, for copies that need no length.
+    const char* block() const { return m_digits; }
+    static constexpr std::size_t kBlock = 16;
+
+private:
+    char m_digits[kBlock] = {};
+    std::uint8_t m_size;
+};
+
+// The most bytes that PutPlain writes for a value, the "|" before it left out.
+inline std::size_t MaxBytes(std::int32_t) {
+    return 11;
+}
+inline std::size_t MaxBytes(bool) {
+    return 5;
+}
+inline std::size_t MaxBytes(const QString& text) {
+    return static_cast<std::size_t>(text.size());
+}
+inline std::size_t MaxBytes(const Decimal&) {
+    return Decimal::kBlock;
+}
+
+// Writes a value at `at` as Record writes it, after a "|" unless it is the record's first
+// (`separate` 0), and moves `at` past it; false for a text that needs a change, of which some
+// bytes may have been written.
+[[gnu::always_inline]] inline void PutSeparator(char*& at, int& separate) {
+    *at = '|';
+    at += separate;
+    separate = 1;
+}
+[[gnu::always_inline]] inline bool PutPlain(char*& at, int& separate, std::int32_t number) {
+    PutSeparator(at, separate);
+    if (static_cast<std::uint32_t>(number) < 10)
+        *at++ = static_cast<char>('0' + number);
+    else
+        at = std::to_chars(at, at + 11, number).ptr;
+    return true;
+}
+[[gnu::always_inline]] inline bool PutPlain(char*& at, int& separate, bool flag) {
+    PutSeparator(at, separate);
+    std::memcpy(at, flag ? "True" : "False", 5);
+    at += flag ? 4 : 5;
+    return true;
+}
+[[gnu::always_inline]] inline bool PutPlain(char*& at, int& separate, const QString& text) {
+    PutSeparator(at, separate);
+    const auto count = static_cast<std::size_t>(text.size());
+    if (!NarrowPlain<false>(QStringView(text).utf16(), count, at))
+        return false;
+    at += count;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool PutPlain(char*& at, int& separate, const Decimal& number) {
+    PutSeparator(at, separate);
+    std::memcpy(at, number.block(), Decimal::kBlock);
+    at += number.text().size();
+    return true;
+}
+
 // Records are made and dropped hundreds of thousands of times in a gather: their buffers are
 // kept here between records, so that a record costs no allocation once the first few have
 // grown theirs.
@@ -282,6 +351,11 @@ public:
         return *this;
     }
     Record& operator<<(std::int32_t number) { return *this << static_cast<std::int64_t>(number); }
+    Record& operator<<(const record_text::Decimal& number) {
+        separate();
+        m_text->append(number.text().data(), static_cast<std::size_t>(number.text().size()));
+        return *this;
+    }
     Record& operator<<(bool flag) {
         char* const at = value(5);
         if (flag) {
@@ -335,10 +409,21 @@ public:
         return *this;
     }
 
-    // Writes values like operator<< with one pointer kept in a register, for records of many
-    // small values: numbers, booleans and texts; a text that needs a change (line breaks,
-    // characters beyond ASCII) is appended the usual way.
-    class Values;
+    // The values appended as operator<< appends them one by one, written with one check of
+    // the room for all of them when no text among them needs a change (line breaks,
+    // characters beyond ASCII), as nearly all catalogue values; otherwise value by value. For
+    // records of many small values: numbers, booleans and texts.
+    template <class... V> Record& all(const V&... values) {
+        const std::size_t bound = (record_text::MaxBytes(values) + ...) + sizeof...(V);
+        char* at = m_text->room(bound);
+        int separate = m_fields > 0 ? 1 : 0;
+        if ((record_text::PutPlain(at, separate, values) && ...)) {
+            m_text->advanceTo(at);
+            m_fields += static_cast<int>(sizeof...(V));
+            return *this;
+        }
+        return (*this << ... << values);
+    }
 
     // Ends the current record with CR LF; what follows is the next record's first value.
     void endLine() {
@@ -383,69 +468,6 @@ private:
     record_text::Buffer* m_text;
     std::size_t m_start = 0;
     int m_fields = 0;
-};
-
-class Record::Values {
-public:
-    explicit Values(Record& record) : m_record(record), m_separate(record.m_fields > 0 ? 1 : 0) {
-        reserve(kRoom);
-    }
-    ~Values() {
-        m_record.m_text->advanceTo(m_at);
-        m_record.m_fields += m_separate;
-    }
-    Values(const Values&) = delete;
-    Values& operator=(const Values&) = delete;
-
-    Values& operator<<(std::int32_t number) {
-        char* const at = value(12);
-        m_at = std::to_chars(at, at + 11, number).ptr;
-        return *this;
-    }
-    Values& operator<<(bool flag) {
-        char* const at = value(5);
-        std::memcpy(at, flag ? "True" : "False", 5);
-        m_at = at + (flag ? 4 : 5);
-        return *this;
-    }
-    Values& operator<<(const QString& text) {
-        const auto count = static_cast<std::size_t>(text.size());
-        char* const at = value(count);
-        if (record_text::NarrowPlain<false>(QStringView(text).utf16(), count, at)) {
-            m_at = at + count;
-            return *this;
-        }
-        m_record.m_text->advanceTo(at);
-        record_text::AppendOnOneLine(*m_record.m_text, text);
-        m_at = nullptr;
-        reserve(kRoom);
-        return *this;
-    }
-    Values& operator<<(const char*) = delete;
-
-private:
-    static constexpr std::size_t kRoom = 256;
-    // Room for the "|" and a value of at most `count` bytes.
-    char* value(std::size_t count) {
-        if (static_cast<std::size_t>(m_end - m_at) < count + 1)
-            reserve(count + 1 + kRoom);
-        *m_at = '|';
-        char* const at = m_at + m_separate;
-        m_separate = 1;
-        return at;
-    }
-    void reserve(std::size_t count) {
-        record_text::Buffer& text = *m_record.m_text;
-        if (m_at != nullptr)
-            text.advanceTo(m_at);
-        m_at = text.room(count);
-        m_end = m_at + count;
-    }
-
-    Record& m_record;
-    char* m_at = nullptr;
-    char* m_end = nullptr;
-    int m_separate;
 };
 
 // A size the catalogue gives in megabytes, written in kilobytes with "KB". Sizes are scaled in
