@@ -32,6 +32,13 @@ struct RelationshipEntry {
     const catalogue::Table* holdingTable = nullptr;
 };
 
+// The row's "[owner].[name]" of the holding table, also where the table was given at once.
+QString HolderText(const RelationshipEntry& entry) {
+    if (entry.holdingTable != nullptr && entry.holder.isNull())
+        return catalogue::qualifiedName(entry.holdingTable->owner(), entry.holdingTable->name());
+    return entry.holder;
+}
+
 } // namespace
 
 QString TriggerTypeText(std::int32_t type) {
@@ -92,8 +99,16 @@ void WriteTableRelationships(const catalogue::Database& database, const catalogu
     const int rows = referring.rows();
     for (int row = 1; row <= rows; ++row) {
         RelationshipEntry entry;
-        entry.keyName = referring.text(row, 2);
-        entry.holder = referring.text(row, 1);
+        // The holding table as the look-up of its "[owner].[name]" below would find it, where
+        // the catalogue can tell that the look-up finds it.
+        const catalogue::Table::ReferencingKey found = table.referencingKey(row);
+        if (found.holder != nullptr) {
+            entry.keyName = *found.keyName;
+            entry.holdingTable = found.holder;
+        } else {
+            entry.keyName = referring.text(row, 2);
+            entry.holder = referring.text(row, 1);
+        }
         entries.push_back(entry);
     }
 
@@ -107,7 +122,7 @@ void WriteTableRelationships(const catalogue::Database& database, const catalogu
         const QString name = key.name();
         bool listed = false;
         for (const RelationshipEntry& entry : entries) {
-            if (entry.keyName == name && entry.holder == self) {
+            if (entry.keyName == name && HolderText(entry) == self) {
                 listed = true;
                 break;
             }

@@ -45,7 +45,7 @@ void WriteViewColumns(const catalogue::View& view, bool withProperties,
     const int count = columns.count();
     if (count < 1)
         return;
-    const std::int32_t id = view.id();
+    const record_text::Decimal id = view.id();
     ReportDataWriter::Line block(out, QLatin1String(report_file::kViewColumns));
     for (int position = 1; position <= count; ++position) {
         const catalogue::Column& column = columns.item(position);

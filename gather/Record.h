@@ -76,6 +76,65 @@ private:
     std::size_t m_capacity = 0;
 };
 
+#if defined(__SSE2__)
+// Whether the characters loaded in `chars` (the low `lanes` of eight) need no change: ASCII,
+// no line break and, with kQuotesToApostrophes, no double quote.
+template <bool kQuotesToApostrophes> inline bool PlainChars(__m128i chars, int lanes) {
+    const __m128i ascii =
+        _mm_cmpeq_epi16(_mm_and_si128(chars, _mm_set1_epi16(-0x80)), _mm_setzero_si128());
+    __m128i special = _mm_or_si128(_mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\r')),
+                                   _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\n')));
+    if (kQuotesToApostrophes)
+        special = _mm_or_si128(special, _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'"')));
+    const int wanted = lanes == 8 ? 0xFFFF : 0xFF;
+    return (_mm_movemask_epi8(_mm_andnot_si128(special, ascii)) & wanted) == wanted;
+}
+#endif
+
+// Narrows `count` characters to `out` when none needs a change (ASCII, no line break, no
+// double quote with kQuotesToApostrophes) and says so; otherwise says no, having written some
+// of them. Texts of four characters or more are taken four or eight at a time, the last block
+// overlapping the one before, so that a short name costs a few instructions rather than a loop
+// per character. Hand-written because this is most of a gather's work.
+template <bool kQuotesToApostrophes>
+inline bool NarrowPlain(const char16_t* text, std::size_t count, char* out) {
+#if defined(__SSE2__)
+    if (count >= 8) {
+        const auto block = [&](std::size_t i) {
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            if (!PlainChars<kQuotesToApostrophes>(chars, 8))
+                return false;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(chars, chars));
+            return true;
+        };
+        std::size_t i = 0;
+        for (; i + 8 <= count; i += 8) {
+            if (!block(i))
+                return false;
+        }
+        return i == count || block(count - 8);
+    }
+    if (count >= 4) {
+        const auto block = [&](std::size_t i) {
+            const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
+            if (!PlainChars<kQuotesToApostrophes>(chars, 4))
+                return false;
+            const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(chars, chars));
+            std::memcpy(out + i, &bytes, 4);
+            return true;
+        };
+        return block(0) && block(count - 4);
+    }
+#endif
+    for (std::size_t i = 0; i < count; ++i) {
+        const char16_t c = text[i];
+        if (c >= 0x80 || c == u'\r' || c == u'\n' || (kQuotesToApostrophes && c == u'"'))
+            return false;
+        out[i] = static_cast<char>(c);
+    }
+    return true;
+}
+
 // A value on one line, appended as UTF-8: each CR LF pair, and each CR or LF left, becomes one
 // space, as CleanText turns the line breaks of definition texts. A record is one line of its
 // file, whatever its values hold.
@@ -89,6 +148,10 @@ inline void AppendOnOneLine(Buffer& to, QStringView text, bool separated = false
     char* out = to.room(static_cast<std::size_t>(text.size()) + 1);
     if (separated)
         *out++ = '|';
+    if (NarrowPlain<kQuotesToApostrophes>(at, static_cast<std::size_t>(text.size()), out)) {
+        to.advanceTo(out + text.size());
+        return;
+    }
     while (at != end) {
 #if defined(__SSE2__)
         // Eight characters at a time while they need no change: ASCII, no line break, no
@@ -158,6 +221,75 @@ inline void AppendLatin1(Buffer& to, QLatin1StringView text) {
     to.advanceTo(out);
 }
 
+// A whole number's decimal text, made once for a value that many records repeat (the id of
+// the table whose columns they list).
+class Decimal {
+public:
+    Decimal(std::int32_t number) // NOLINT: stands for the number wherever one is written
+        : m_size(static_cast<std::uint8_t>(std::to_chars(m_digits, m_digits + 11, number).ptr -
+                                           m_digits)) {}
+    QByteArrayView text() const { return QByteArrayView(m_digits, m_size); }
+    // The digits in a block of fixed size, for copies that need no length.
+    const char* block() const { return m_digits; }
+    static constexpr std::size_t kBlock = 16;
+
+private:
+    char m_digits[kBlock] = {};
+    std::uint8_t m_size;
+};
+
+// The most bytes that PutPlain writes for a value, the "|" before it left out.
+inline std::size_t MaxBytes(std::int32_t) {
+    return 11;
+}
+inline std::size_t MaxBytes(bool) {
+    return 5;
+}
+inline std::size_t MaxBytes(const QString& text) {
+    return static_cast<std::size_t>(text.size());
+}
+inline std::size_t MaxBytes(const Decimal&) {
+    return Decimal::kBlock;
+}
+
+// Writes a value at `at` as Record writes it, after a "|" unless it is the record's first
+// (`separate` 0), and moves `at` past it; false for a text that needs a change, of which some
+// bytes may have been written.
+[[gnu::always_inline]] inline void PutSeparator(char*& at, int& separate) {
+    *at = '|';
+    at += separate;
+    separate = 1;
+}
+[[gnu::always_inline]] inline bool PutPlain(char*& at, int& separate, std::int32_t number) {
+    PutSeparator(at, separate);
+    if (static_cast<std::uint32_t>(number) < 10)
+        *at++ = static_cast<char>('0' + number);
+    else
+        at = std::to_chars(at, at + 11, number).ptr;
+    return true;
+}
+[[gnu::always_inline]] inline bool PutPlain(char*& at, int& separate, bool flag) {
+    PutSeparator(at, separate);
+    std::memcpy(at, flag ? "True" : "False", 5);
+    at += flag ? 4 : 5;
+    return true;
+}
+[[gnu::always_inline]] inline bool PutPlain(char*& at, int& separate, const QString& text) {
+    PutSeparator(at, separate);
+    const auto count = static_cast<std::size_t>(text.size());
+    if (!NarrowPlain<false>(QStringView(text).utf16(), count, at))
+        return false;
+    at += count;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool PutPlain(char*& at, int& separate, const Decimal& number) {
+    PutSeparator(at, separate);
+    std::memcpy(at, number.block(), Decimal::kBlock);
+    at += number.text().size();
+    return true;
+}
+
 // Records are made and dropped hundreds of thousands of times in a gather: their buffers are
 // kept here between records, so that a record costs no allocation once the first few have
 // grown theirs.
@@ -219,6 +351,11 @@ public:
         return *this;
     }
     Record& operator<<(std::int32_t number) { return *this << static_cast<std::int64_t>(number); }
+    Record& operator<<(const record_text::Decimal& number) {
+        separate();
+        m_text->append(number.text().data(), static_cast<std::size_t>(number.text().size()));
+        return *this;
+    }
     Record& operator<<(bool flag) {
         char* const at = value(5);
         if (flag) {
@@ -270,6 +407,22 @@ public:
             record_text::AppendOnOneLine(*m_text, text);
         }
         return *this;
+    }
+
+    // The values appended as operator<< appends them one by one, written with one check of
+    // the room for all of them when no text among them needs a change (line breaks,
+    // characters beyond ASCII), as nearly all catalogue values; otherwise value by value. For
+    // records of many small values: numbers, booleans and texts.
+    template <class... V> Record& all(const V&... values) {
+        const std::size_t bound = (record_text::MaxBytes(values) + ...) + sizeof...(V);
+        char* at = m_text->room(bound);
+        int separate = m_fields > 0 ? 1 : 0;
+        if ((record_text::PutPlain(at, separate, values) && ...)) {
+            m_text->advanceTo(at);
+            m_fields += static_cast<int>(sizeof...(V));
+            return *this;
+        }
+        return (*this << ... << values);
     }
 
     // Ends the current record with CR LF; what follows is the next record's first value.

@@ -31,12 +31,25 @@ void WriteBlock(ReportDataWriter::Line& block) {
 
 } // namespace
 
-void AppendColumnRecord(Record& r, std::int32_t ownerId, const catalogue::Column& column) {
+void AppendColumnRecord(Record& r, const record_text::Decimal& ownerId,
+                        const catalogue::Column& column) {
+    if (const catalogue::ColumnValues* v = column.values()) {
+        r.all(ownerId, v->id, v->name, v->datatype, v->length);
+        return;
+    }
     r << ownerId << column.id() << column.name() << column.datatype() << column.length();
 }
 
-void AppendColumnPropertiesRecord(Record& r, std::int32_t ownerId, const catalogue::Column& column,
-                                  bool primaryKeyMayFail) {
+void AppendColumnPropertiesRecord(Record& r, const record_text::Decimal& ownerId,
+                                  const catalogue::Column& column, bool primaryKeyMayFail) {
+    // A column with no failing read: every value at once, in the same order and form.
+    if (const catalogue::ColumnValues* v = column.values()) {
+        r.all(ownerId, v->id, v->allowNulls, v->ansiPaddingStatus, v->computedText, v->defaultName,
+              v->defaultOwner, v->fullTextIndex, v->identity, v->identityIncrement, v->identitySeed,
+              v->inPrimaryKey, v->isComputed, v->isRowGuidCol, v->notForRepl, v->numericPrecision,
+              v->numericScale, v->physicalDatatype, v->rule, v->ruleOwner);
+        return;
+    }
     r << ownerId << column.id() << column.allowNulls() << column.ansiPaddingStatus()
       << column.computedText() << column.defaultName() << column.defaultOwner()
       << column.fullTextIndex() << column.identity() << column.identityIncrement()
@@ -58,7 +71,7 @@ void AppendColumnPropertiesRecord(Record& r, std::int32_t ownerId, const catalog
 
 void WriteTableColumns(const catalogue::Table& table, bool withProperties,
                        const ReportDataWriter& out) {
-    const std::int32_t id = table.id();
+    const record_text::Decimal id = table.id();
     ReportDataWriter::Line block(out, QLatin1String(report_file::kTableColumns));
     const ReportDataWriter::Target properties(out,
                                               QLatin1String(report_file::kTableColumnProperties));

@@ -6,6 +6,9 @@
 
 class ReportDataWriter;
 class Record;
+namespace record_text {
+class Decimal;
+} // namespace record_text
 
 namespace catalogue {
 class Column;
@@ -29,10 +32,12 @@ void WriteTableIndexes(const catalogue::Table& table, bool withProperties,
                        const ReportDataWriter& out);
 
 // Appends the name record of a table's or view's column: ID|ColumnID|Name|Datatype|Size.
-void AppendColumnRecord(Record& r, std::int32_t ownerId, const catalogue::Column& column);
+// The owner's id is made into text once for all its columns.
+void AppendColumnRecord(Record& r, const record_text::Decimal& ownerId,
+                        const catalogue::Column& column);
 
 // Appends the properties record of a table's or view's column, layout of TableColumnProperties
 // and ViewColumnProperties. With primaryKeyMayFail, a failing read of InPrimaryKey gives
 // "False" and the record goes on; any other failing read passes to the caller.
-void AppendColumnPropertiesRecord(Record& r, std::int32_t ownerId, const catalogue::Column& column,
-                                  bool primaryKeyMayFail);
+void AppendColumnPropertiesRecord(Record& r, const record_text::Decimal& ownerId,
+                                  const catalogue::Column& column, bool primaryKeyMayFail);

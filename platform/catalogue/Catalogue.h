@@ -592,13 +592,51 @@ public:
     // The foreign keys of this database that refer to this table, its own included:
     // rows ("[owner].[name]" of the holding table, key name).
     QueryResult referencingKeys() const;
+    // Row `row` (1 to its rows) of referencingKeys() as objects: the holding table and the
+    // key's name, for callers that would find the table again by the row's "[owner].[name]".
+    // No table where reading the row or that look-up could fail or find another table (marks
+    // on either table, an owner holding "].["): then read the row's texts.
+    struct ReferencingKey {
+        const Table* holder = nullptr;
+        const QString* keyName = nullptr;
+    };
+    ReferencingKey referencingKey(int row) const;
 };
 
 // A column of a table or of a view.
 // The texts of columns, indexes and keys are answered by reference: the gatherers read them
 // hundreds of thousands of times, and the objects live as long as their catalogue.
+// Every value of a column, as its reads give them, for callers that write all of them.
+struct ColumnValues {
+    std::int32_t id = 0;
+    QString name;
+    QString datatype;
+    std::int32_t length = 0;
+    bool allowNulls = false;
+    bool ansiPaddingStatus = false;
+    QString computedText;
+    QString defaultName;
+    QString defaultOwner;
+    bool fullTextIndex = false;
+    bool identity = false;
+    std::int32_t identityIncrement = 0;
+    std::int32_t identitySeed = 0;
+    bool inPrimaryKey = false;
+    bool isComputed = false;
+    bool isRowGuidCol = false;
+    bool notForRepl = false;
+    std::int32_t numericPrecision = 0;
+    std::int32_t numericScale = 0;
+    QString physicalDatatype;
+    QString rule;
+    QString ruleOwner;
+};
+
 class Column {
 public:
+    // All values at once, or nullptr when the snapshot marks some read of the column as
+    // failing: then read value by value, so that the failure comes where it always came.
+    const ColumnValues* values() const;
     std::int32_t id() const;
     const QString& name() const;
     const QString& datatype() const;

@@ -545,6 +545,16 @@ QueryResult Table::referencingKeys() const {
                                                            QLatin1StringView("referencingKeys"));
 }
 
+Table::ReferencingKey Table::referencingKey(int row) const {
+    const auto& n = node<detail::TableNode>(*this);
+    if (n.marks || row < 1 || row > static_cast<int>(n.referencingKeys.size()))
+        return {};
+    const auto& [holder, key] = n.referencingKeys[static_cast<std::size_t>(row - 1)];
+    if (holder->marks || holder->owner.contains(QLatin1StringView("].[")))
+        return {};
+    return {holder, &key->name};
+}
+
 CATALOGUE_READ(Column, ColumnNode, std::int32_t, id)
 CATALOGUE_READ(Column, ColumnNode, const QString&, name)
 CATALOGUE_READ(Column, ColumnNode, const QString&, datatype)
@@ -566,6 +576,11 @@ CATALOGUE_READ(Column, ColumnNode, std::int32_t, numericScale)
 CATALOGUE_READ(Column, ColumnNode, const QString&, physicalDatatype)
 CATALOGUE_READ(Column, ColumnNode, const QString&, rule)
 CATALOGUE_READ(Column, ColumnNode, const QString&, ruleOwner)
+
+const ColumnValues* Column::values() const {
+    const auto& n = node<detail::ColumnNode>(*this);
+    return n.marks ? nullptr : &n;
+}
 
 const QString& Column::defaultName() const {
     const auto& n = node<detail::ColumnNode>(*this);

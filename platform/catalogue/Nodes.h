@@ -223,30 +223,31 @@ struct ProgrammableParts {
     NodeList<DependencyNode> dependsOn;
 };
 
-struct ColumnNode final : Column, NodeBase {
+struct ColumnNode final : Column, NodeBase, ColumnValues {
+    // The values by their own names rather than the reads of the same names.
+    using ColumnValues::allowNulls;
+    using ColumnValues::ansiPaddingStatus;
+    using ColumnValues::computedText;
+    using ColumnValues::datatype;
+    using ColumnValues::defaultName;
+    using ColumnValues::defaultOwner;
+    using ColumnValues::fullTextIndex;
+    using ColumnValues::id;
+    using ColumnValues::identity;
+    using ColumnValues::identityIncrement;
+    using ColumnValues::identitySeed;
+    using ColumnValues::inPrimaryKey;
+    using ColumnValues::isComputed;
+    using ColumnValues::isRowGuidCol;
+    using ColumnValues::length;
+    using ColumnValues::name;
+    using ColumnValues::notForRepl;
+    using ColumnValues::numericPrecision;
+    using ColumnValues::numericScale;
+    using ColumnValues::physicalDatatype;
+    using ColumnValues::rule;
+    using ColumnValues::ruleOwner;
     QString faultName() const override { return name; }
-    std::int32_t id = 0;
-    QString name;
-    QString datatype;
-    std::int32_t length = 0;
-    bool allowNulls = false;
-    bool ansiPaddingStatus = false;
-    QString computedText;
-    QString defaultName;
-    QString defaultOwner;
-    bool fullTextIndex = false;
-    bool identity = false;
-    std::int32_t identityIncrement = 0;
-    std::int32_t identitySeed = 0;
-    bool inPrimaryKey = false;
-    bool isComputed = false;
-    bool isRowGuidCol = false;
-    bool notForRepl = false;
-    std::int32_t numericPrecision = 0;
-    std::int32_t numericScale = 0;
-    QString physicalDatatype;
-    QString rule;
-    QString ruleOwner;
     // Given explicitly in the snapshot (else derived).
     bool hasInPrimaryKey = false;
     bool hasIsComputed = false;

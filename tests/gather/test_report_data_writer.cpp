@@ -457,4 +457,42 @@ TEST(Record, LongTextsAsCleanTextFlattensThem) {
     }
 }
 
+// Texts of every length up to two eight-character steps, with a character that needs a change
+// at each place in them: the four- and eight-character blocks and their overlapping last block
+// give the bytes CleanText would, written value by value or a record at once (Record::all).
+TEST(Record, EveryLengthAndPlaceAsCleanTextFlattensThem) {
+    const QString specials[] = {
+        QStringLiteral("\r"), QStringLiteral("\n"),          QStringLiteral("\r\n"),
+        QStringLiteral("\""), QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("\xE2\x82\xAC"),
+    };
+    for (int length = 0; length <= 17; ++length) {
+        const QString ascii = QStringLiteral("abcdefghijklmnopq").left(length);
+        std::vector<QString> texts{ascii};
+        for (const QString& special : specials) {
+            for (int at = 0; at < length; ++at)
+                texts.push_back(QString(ascii).replace(at, 1, special));
+        }
+        for (const QString& text : texts) {
+            QString flat = text;
+            flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            flat.replace(u'\r', u' ');
+            flat.replace(u'\n', u' ');
+            const QByteArray bytes = flat.toUtf8();
+            Record plain;
+            plain << text;
+            EXPECT_EQ(plain.text(), QByteArrayView(bytes)) << text.toStdString();
+            Record cleaned;
+            cleaned << Cleaned(text);
+            EXPECT_EQ(cleaned.text(), QByteArrayView(CleanText(text).toUtf8()))
+                << text.toStdString();
+            Record all;
+            all << std::int32_t{12};
+            all.all(text, true, std::int32_t{-2147483647 - 1}, false, std::int32_t{7}, text);
+            EXPECT_EQ(all.text(),
+                      QByteArrayView("12|" + bytes + "|True|-2147483648|False|7|" + bytes))
+                << text.toStdString();
+        }
+    }
+}
+
 } // namespace

@@ -217,7 +217,8 @@ TEST(TriggerType, LabelsFollowTheTypeBits) {
 }
 
 // Owners and names holding brackets: every table and view is documented under its own name,
-// and a relationship's holding table is found from its bracketed name as well.
+// and a relationship's holding table is found from its bracketed name as well, also where the
+// owner holds "].[" and the first split of "[dbo].[c].[b]" names no table.
 class OddKeys : public GatherFixture {
 protected:
     OddKeys() { load("odd-keys.json", "Odd"); }
@@ -235,7 +236,9 @@ TEST_F(OddKeys, BracketsInOwnersAndNamesAreDocumented) {
     EXPECT_EQ(file("TableRelationships"),
               QByteArray("ID|Name|Table|KeyColumns|ReferencedTable|ReferencedColumns|Checked\r\n"
                          "11|FK_Odd|[o]w].[Plain]|A|[dbo].[x]y[z]|B|True\r\n"
-                         "12|FK_Odd|[o]w].[Plain]|A|[dbo].[x]y[z]|B|True\r\n"));
+                         "12|FK_Odd|[o]w].[Plain]|A|[dbo].[x]y[z]|B|True\r\n"
+                         "12|FK_C|[dbo].[c].[b]|C|[dbo].[x]y[z]|B|True\r\n"
+                         "14|FK_C|[dbo].[c].[b]|C|[dbo].[x]y[z]|B|True\r\n"));
 }
 
 } // namespace
