@@ -603,9 +603,6 @@ public:
     ReferencingKey referencingKey(int row) const;
 };
 
-// A column of a table or of a view.
-// The texts of columns, indexes and keys are answered by reference: the gatherers read them
-// hundreds of thousands of times, and the objects live as long as their catalogue.
 // Every value of a column, as its reads give them, for callers that write all of them.
 struct ColumnValues {
     std::int32_t id = 0;
@@ -632,6 +629,9 @@ struct ColumnValues {
     QString ruleOwner;
 };
 
+// A column of a table or of a view.
+// The texts of columns, indexes and keys are answered by reference: the gatherers read them
+// hundreds of thousands of times, and the objects live as long as their catalogue.
 class Column {
 public:
     // All values at once, or nullptr when the snapshot marks some read of the column as
