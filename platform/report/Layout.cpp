@@ -566,10 +566,11 @@ struct Layout::Private : PageSource, BlockSource {
         // Contents pages laid out while this was open kept room for the entry: laid out again
         // when next asked for, they show it.
         if (definition.contents) {
-            const auto [first, last] = blockPages[definition.titlePage ? 1 : 0];
-            if (first > 0)
-                std::erase_if(kept,
-                              [&](const auto& k) { return k.first >= first && k.first <= last; });
+            const std::pair<int, int> pages = blockPages[definition.titlePage ? 1 : 0];
+            if (pages.first > 0)
+                std::erase_if(kept, [&](const auto& k) {
+                    return k.first >= pages.first && k.first <= pages.second;
+                });
         }
     }
 
