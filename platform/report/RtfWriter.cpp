@@ -10,8 +10,10 @@
 #include <optional>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace platform::report {
 
@@ -39,9 +41,9 @@ public:
 
     // Hands what is written so far to the sink once it is a piece's worth (or at the end).
     void spill(bool end = false) {
-        if (out.size() >= kPiece || (end && !out.isEmpty())) {
-            sink(out);
-            out.resize(0); // keeps the capacity
+        if (out.size() >= kPiece || (end && !out.empty())) {
+            sink(QByteArray::fromRawData(out.data(), static_cast<qsizetype>(out.size())));
+            out.clear(); // keeps the capacity
         }
     }
 
@@ -103,7 +105,7 @@ private:
                     // shows instead (\uc1). Characters beyond the basic plane come as their two
                     // surrogates.
                     out += "\\u";
-                    out += QByteArray::number(static_cast<short>(u));
+                    number(static_cast<short>(u));
                     out += '?';
                 }
             }
@@ -111,15 +113,21 @@ private:
     }
 
     void raw(const char* s) { out += s; }
-    void number(int n) { out += QByteArray::number(n); }
+    void number(int n) {
+        char digits[12];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        out.append(digits, static_cast<std::size_t>(end - digits));
+    }
     void keyword(const char* word, int n) {
         out += word;
         number(n);
     }
 
-    QByteArray colourEntry(const QColor& c) {
-        return "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
-               "\\blue" + QByteArray::number(c.blue()) + ';';
+    void colourEntry(const QColor& c) {
+        keyword("\\red", c.red());
+        keyword("\\green", c.green());
+        keyword("\\blue", c.blue());
+        out += ';';
     }
 
     // Font size in half points of a style.
@@ -144,12 +152,12 @@ private:
         raw(";}{\\f1\\fmodern\\fcharset0 ");
         text(d.style(Style::Mono).family);
         raw(";}}\n{\\colortbl;");
-        out += colourEntry(Qt::black);
-        out += colourEntry(d.style(Style::Chapter).color);
-        out += colourEntry(d.style(Style::Running).color);
-        out += colourEntry(QColor(0xdc, 0xe4, 0xee));
-        out += colourEntry(QColor(0x9a, 0xa5, 0xb1));
-        out += colourEntry(QColor(0xf5, 0xf5, 0xf2));
+        colourEntry(Qt::black);
+        colourEntry(d.style(Style::Chapter).color);
+        colourEntry(d.style(Style::Running).color);
+        colourEntry(QColor(0xdc, 0xe4, 0xee));
+        colourEntry(QColor(0x9a, 0xa5, 0xb1));
+        colourEntry(QColor(0xf5, 0xf5, 0xf2));
         raw("}\n{\\stylesheet{\\ql\\f0");
         keyword("\\fs", halfPoints(Style::Body));
         raw(" \\snext0 Normal;}\n");
@@ -359,7 +367,11 @@ private:
         raw("\\pard\\plain\\par\\page\n");
     }
 
-    static QByteArray bookmark(int anchor) { return "a" + QByteArray::number(anchor); }
+    // The bookmark name of an anchor.
+    void bookmark(int anchor) {
+        out += 'a';
+        number(anchor);
+    }
 
     void contents(const Block& b) {
         raw("\\pard\\plain\\ql\\keepn\\sa240");
@@ -370,7 +382,6 @@ private:
             const Anchor& anchor = d.anchors[a];
             if (anchor.level > b.contentsDepth)
                 continue;
-            const QByteArray name = bookmark(static_cast<int>(a));
             raw("\\pard\\plain\\ql");
             if (anchor.level > 1)
                 keyword("\\li", twips(6.0 * (anchor.level - 1)));
@@ -378,11 +389,11 @@ private:
             keyword("\\tqr\\tldot\\tx", bodyWidth);
             font(anchor.level == 1 ? Style::ContentsLevel1 : Style::ContentsLevel2, kBlack);
             raw("{\\field{\\*\\fldinst HYPERLINK \\\\l \"");
-            out += name;
+            bookmark(static_cast<int>(a));
             raw("\"}{\\fldrslt ");
             text(anchor.title);
             raw("}}\\tab {\\field{\\*\\fldinst PAGEREF ");
-            out += name;
+            bookmark(static_cast<int>(a));
             raw(" \\\\h}{\\fldrslt ");
             number(anchor.page);
             raw("}}\\par\n");
@@ -397,13 +408,12 @@ private:
         headingFormat(level, styles[level - 1]);
         raw(" ");
         if (b.anchor >= 0) {
-            const QByteArray name = bookmark(b.anchor);
             raw("{\\*\\bkmkstart ");
-            out += name;
+            bookmark(b.anchor);
             raw("}");
             text(b.title);
             raw("{\\*\\bkmkend ");
-            out += name;
+            bookmark(b.anchor);
             raw("}");
         } else {
             text(b.title);
@@ -508,11 +518,12 @@ private:
         raw("\\pard\\plain\\sa60\\par\n");
     }
 
-    static constexpr qsizetype kPiece = 1 << 20;
+    static constexpr std::size_t kPiece = 1 << 20;
 
     const Document& d;
     std::function<void(const QByteArray&)> sink;
-    QByteArray out;
+    // A std::string: appending to it is a copy, where QByteArray goes through its general insert.
+    std::string out;
     int bodyWidth = 0;
 };
 
