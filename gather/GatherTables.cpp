@@ -94,6 +94,28 @@ void WriteTableTriggers(const catalogue::Table& table, const ReportDataWriter& o
 
 void WriteTableRelationships(const catalogue::Database& database, const catalogue::Table& table,
                              const ReportDataWriter& out) {
+    // Where no read can fail, the keys as objects: the same records without finding each key
+    // and table again by its name.
+    static thread_local std::vector<catalogue::Table::HeldKey> held;
+    if (table.foreignKeys(held)) {
+        if (held.empty())
+            return;
+        const record_text::Decimal id = table.id();
+        const ReportDataWriter::Target target(out, QLatin1String(report_file::kTableRelationships));
+        for (const catalogue::Table::HeldKey& entry : held) {
+            const catalogue::Key& key = *entry.key;
+            ReportDataWriter::Line r(target);
+            r << id << key.name();
+            r.qualified(entry.holder->owner(), entry.holder->name());
+            r.joined(key.keyColumns(), QLatin1StringView("; "));
+            r << key.referencedTable();
+            r.joined(key.referencedColumns(), QLatin1StringView("; "));
+            r << key.checked();
+            r.done();
+        }
+        return;
+    }
+
     std::vector<RelationshipEntry> entries;
     const catalogue::QueryResult referring = table.referencingKeys();
     const int rows = referring.rows();

@@ -601,6 +601,16 @@ public:
         const QString* keyName = nullptr;
     };
     ReferencingKey referencingKey(int row) const;
+    // The foreign keys listed under the table, each with the table that holds it: those of
+    // referencingKeys() in their order, then the table's own foreign keys that those rows do
+    // not list, in key order. False, with `into` left empty, where a read of them could fail
+    // or a look-up by "[owner].[name]" could find another table (marks on this table, a
+    // holding table or a key; an owner holding "].["): then read them one by one.
+    struct HeldKey {
+        const Table* holder = nullptr;
+        const Key* key = nullptr;
+    };
+    bool foreignKeys(std::vector<HeldKey>& into) const;
 };
 
 // Every value of a column, as its reads give them, for callers that write all of them.
