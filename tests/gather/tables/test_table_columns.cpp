@@ -58,4 +58,22 @@ TEST_F(TableColumnsWriter, FailingKeyReadKeepsRelationshipsWrittenSoFar) {
                          "32|FK_Moves_Stock|[dbo].[Moves]|Item|[dbo].[Stock]|Item|True\r\n"));
 }
 
+// A failing index read ends the writer at the read the records name first: the properties
+// before it are written, the name block is not.
+TEST_F(TableColumnsWriter, FailingIndexReadKeepsPropertiesWrittenSoFar) {
+    const catalogue::Table& moves =
+        database->tables().item(QStringLiteral("Moves"), QStringLiteral("dbo"));
+    try {
+        WriteTableIndexes(moves, true, writer);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::RuntimeError& error) {
+        EXPECT_TRUE(error.description().contains(QStringLiteral("'fillFactor'"))) << error.what();
+    }
+    EXPECT_EQ(file("TableIndexes"), QByteArray("ID|IndexID|Name|Columns\r\n"));
+    EXPECT_TRUE(
+        file("TableIndexProperties")
+            .endsWith("|UNIQUEConstraint\r\n"
+                      "32|1|PRIMARY|90|False|0|True|False|False|False|False|False|True\r\n"));
+}
+
 } // namespace
