@@ -8,12 +8,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // Who holds which privilege on a table, view, procedure or function, and what the object
 // depends on and is depended on by. Catalogue errors pass to the caller; lines written stay.
 
 // The name written for a dependency row's object type code; "Unknown" for codes without one.
-QString DependencyObjectType(std::int32_t typeCode);
+QLatin1StringView DependencyObjectType(std::int32_t typeCode);
 
 // Every entry of the object's permission list for the mask: ID|PrivelegeTypeName|Grantee|Granted.
 template <class Object>
@@ -22,10 +23,14 @@ void WriteObjectPermissions(const Object& object, std::int32_t privilegeMask, co
     const auto permissions = object.permissions(privilegeMask);
     const int count = permissions.count();
     const ReportDataWriter::Target target(out, QLatin1String(file));
+    // The object's id is read where the first record needs it, then made into text once.
+    std::optional<record_text::Decimal> id;
     for (int position = 1; position <= count; ++position) {
         const catalogue::Permission& entry = permissions.item(position);
         ReportDataWriter::Line r(target);
-        r << object.id() << entry.privilegeName() << entry.grantee() << entry.granted();
+        if (!id)
+            id = object.id();
+        r << *id << entry.privilegeName() << entry.grantee() << entry.granted();
         r.done();
     }
 }
@@ -39,15 +44,19 @@ void WriteObjectDependancies(const Object& object, const char* file, const Repor
         {0, QLatin1StringView("Parent")},
     };
     const ReportDataWriter::Target target(out, QLatin1String(file));
+    // The object's id is read where the first record needs it, then made into text once.
+    std::optional<record_text::Decimal> id;
     for (const auto& [flags, relationship] : queries) {
         const catalogue::QueryResult rows = object.dependencies(flags);
         const int count = rows.rows();
         for (int row = 1; row <= count; ++row) {
-            const QString type = DependencyObjectType(rows.number(row, 1));
+            const QLatin1StringView type = DependencyObjectType(rows.number(row, 1));
             const QString name = rows.text(row, 2);
             const QString owner = rows.text(row, 3);
             ReportDataWriter::Line r(target);
-            r << object.id() << relationship << type << name << owner;
+            if (!id)
+                id = object.id();
+            r << *id << relationship << type << name << owner;
             r.done();
         }
     }
