@@ -62,6 +62,22 @@ void WriteObjectDependancies(const Object& object, const char* file, const Repor
     }
 }
 
+// An entry's object type, name, owner, privilege and "True"/"False" for granted, after the
+// values already in `r`: read at once where no read can fail, else one by one in that order.
+inline void AppendEntryValues(Record& r, const catalogue::Permission& entry) {
+    catalogue::PermissionValues v;
+    if (!entry.values(v)) {
+        r << entry.objectTypeName() << entry.objectName() << entry.objectOwner()
+          << entry.privilegeName() << entry.granted();
+        return;
+    }
+    if (v.objectTypeName != nullptr)
+        r << *v.objectTypeName;
+    else
+        r << v.objectKind;
+    r.all(*v.objectName, *v.objectOwner, *v.privilegeName, v.granted);
+}
+
 // The privilege masks the writers pass on unchanged: tables, views and functions ask with the
 // statement privileges' mask (130944), as the report has always done; procedures with Execute.
 inline constexpr std::int32_t kObjectPermissionMask = catalogue::mask::kStatementPrivileges;

@@ -450,8 +450,23 @@ protected:
 
 // One entry of a permission list. For an object's entries, the object fields answer the object
 // the entry is stored with; for database-wide entries, the entry's own object fields.
+// The values of a permission entry that the reports list, texts by reference; the object's
+// type is a name of its own (objectTypeName) or, for an object's entries, its kind.
+struct PermissionValues {
+    const QString* privilegeName = nullptr;
+    const QString* grantee = nullptr;
+    bool granted = false;
+    const QString* objectTypeName = nullptr; // null: objectKind
+    QLatin1StringView objectKind;
+    const QString* objectName = nullptr;
+    const QString* objectOwner = nullptr;
+};
+
 class Permission {
 public:
+    // All values at once; false where the snapshot marks some read of the entry as failing:
+    // then read value by value, so that the failure comes where it always came.
+    bool values(PermissionValues& into) const;
     std::int32_t privilege() const;
     QString privilegeName() const;
     QString grantee() const;

@@ -433,6 +433,21 @@ CATALOGUE_READ(Permission, PermissionNode, QString, privilegeName)
 CATALOGUE_READ(Permission, PermissionNode, QString, grantee)
 CATALOGUE_READ(Permission, PermissionNode, bool, granted)
 
+bool Permission::values(PermissionValues& into) const {
+    const auto& n = node<detail::PermissionNode>(*this);
+    if (n.marks)
+        return false;
+    into.privilegeName = &n.privilegeName;
+    into.grantee = &n.grantee;
+    into.granted = n.granted;
+    const bool held = n.holderName != nullptr;
+    into.objectTypeName = held ? nullptr : &n.objectTypeName;
+    into.objectKind = n.holderTypeName;
+    into.objectName = held ? n.holderName : &n.objectName;
+    into.objectOwner = n.holderOwner != nullptr ? n.holderOwner : &n.objectOwner;
+    return true;
+}
+
 QString Permission::objectTypeName() const {
     const auto& n = node<detail::PermissionNode>(*this);
     n.check(QLatin1StringView("objectTypeName"));
