@@ -30,7 +30,12 @@ void WriteObjectPermissions(const Object& object, std::int32_t privilegeMask, co
         ReportDataWriter::Line r(target);
         if (!id)
             id = object.id();
-        r << *id << entry.privilegeName() << entry.grantee() << entry.granted();
+        r << *id;
+        catalogue::PermissionValues v;
+        if (entry.values(v))
+            r.all(*v.privilegeName, *v.grantee, v.granted);
+        else
+            r << entry.privilegeName() << entry.grantee() << entry.granted();
         r.done();
     }
 }
