@@ -2,6 +2,7 @@
 #include "gather/ReportFileNames.h"
 #include "options/OptionKeys.h"
 
+#include "gather/ObjectPermissions.h"
 #include "gather/Record.h"
 #include "gather/ReportDataWriter.h"
 #include "gather/ReportFiles.h"
@@ -21,8 +22,8 @@ void WritePermissionList(const Role& role, const catalogue::ObjectList<catalogue
     for (int position = 1; position <= count; ++position) {
         const catalogue::Permission& entry = list.item(position);
         ReportDataWriter::Line r(target);
-        r << role.name() << entry.objectTypeName() << entry.objectName() << entry.objectOwner()
-          << entry.privilegeName() << entry.granted();
+        r << role.name();
+        AppendEntryValues(r, entry);
         r.done();
     }
 }

@@ -12,8 +12,6 @@
 #include "options/TickTree.h"
 #include "platform/catalogue/Catalogue.h"
 
-#include <QStringList>
-
 #include <vector>
 
 namespace {
@@ -41,19 +39,13 @@ QString HolderText(const RelationshipEntry& entry) {
 
 } // namespace
 
-QString TriggerTypeText(std::int32_t type) {
-    QStringList labels;
-    if ((type & 7) == 7)
-        labels << QStringLiteral("All");
-    if ((type & 1) != 0)
-        labels << QStringLiteral("Insert");
-    if ((type & 2) != 0)
-        labels << QStringLiteral("Update");
-    if ((type & 4) != 0)
-        labels << QStringLiteral("Delete");
-    if (labels.isEmpty())
-        return QStringLiteral("Unknown");
-    return labels.join(QLatin1Char(';'));
+QLatin1StringView TriggerTypeText(std::int32_t type) {
+    // By the insert (1), update (2) and delete (4) bits; the other bits play no part.
+    static constexpr const char* kTexts[] = {
+        "Unknown", "Insert",        "Update",        "Insert;Update",
+        "Delete",  "Insert;Delete", "Update;Delete", "All;Insert;Update;Delete",
+    };
+    return QLatin1StringView(kTexts[type & 7]);
 }
 
 void WriteTableHeader(const catalogue::Table& table, const ReportDataWriter& out) {
@@ -94,6 +86,28 @@ void WriteTableTriggers(const catalogue::Table& table, const ReportDataWriter& o
 
 void WriteTableRelationships(const catalogue::Database& database, const catalogue::Table& table,
                              const ReportDataWriter& out) {
+    // Where no read can fail, the keys as objects: the same records without finding each key
+    // and table again by its name.
+    static thread_local std::vector<catalogue::Table::HeldKey> held;
+    if (table.foreignKeys(held)) {
+        if (held.empty())
+            return;
+        const record_text::Decimal id = table.id();
+        const ReportDataWriter::Target target(out, QLatin1String(report_file::kTableRelationships));
+        for (const catalogue::Table::HeldKey& entry : held) {
+            const catalogue::Key& key = *entry.key;
+            ReportDataWriter::Line r(target);
+            r << id << key.name();
+            r.qualified(entry.holder->owner(), entry.holder->name());
+            r.joined(key.keyColumns(), QLatin1StringView("; "));
+            r << key.referencedTable();
+            r.joined(key.referencedColumns(), QLatin1StringView("; "));
+            r << key.checked();
+            r.done();
+        }
+        return;
+    }
+
     std::vector<RelationshipEntry> entries;
     const catalogue::QueryResult referring = table.referencingKeys();
     const int rows = referring.rows();

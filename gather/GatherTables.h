@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
 
 #include <cstdint>
@@ -37,4 +38,4 @@ void WriteTableTriggers(const catalogue::Table& table, const ReportDataWriter& o
 
 // The kinds of change that fire a trigger: "All" (insert, update and delete), then "Insert",
 // "Update", "Delete" for each bit set, joined by ";"; "Unknown" when none is set.
-QString TriggerTypeText(std::int32_t type);
+QLatin1StringView TriggerTypeText(std::int32_t type);

@@ -2,6 +2,7 @@
 #include "gather/ReportFileNames.h"
 #include "options/OptionKeys.h"
 
+#include "gather/ObjectPermissions.h"
 #include "gather/Record.h"
 #include "gather/ReportDataWriter.h"
 #include "gather/ReportFiles.h"
@@ -19,8 +20,8 @@ void WritePermissionList(const User& user, const catalogue::ObjectList<catalogue
     for (int position = 1; position <= count; ++position) {
         const catalogue::Permission& entry = list.item(position);
         ReportDataWriter::Line r(target);
-        r << user.id() << entry.objectTypeName() << entry.objectName() << entry.objectOwner()
-          << entry.privilegeName() << entry.granted();
+        r << user.id();
+        AppendEntryValues(r, entry);
         r.done();
     }
 }

@@ -1,25 +1,25 @@
 #include "gather/ObjectPermissions.h"
 
-QString DependencyObjectType(std::int32_t typeCode) {
+QLatin1StringView DependencyObjectType(std::int32_t typeCode) {
     switch (typeCode) {
     case 1:
-        return QStringLiteral("User-defined Datatype");
+        return QLatin1StringView("User-defined Datatype");
     case 2: // system table
     case 8: // user table
-        return QStringLiteral("Table");
+        return QLatin1StringView("Table");
     case 4:
-        return QStringLiteral("View");
+        return QLatin1StringView("View");
     case 16:
-        return QStringLiteral("Stored Procedure");
+        return QLatin1StringView("Stored Procedure");
     case 64:
-        return QStringLiteral("Default");
+        return QLatin1StringView("Default");
     case 128:
-        return QStringLiteral("Rule");
+        return QLatin1StringView("Rule");
     case 256:
-        return QStringLiteral("Trigger");
+        return QLatin1StringView("Trigger");
     case 4096:
-        return QStringLiteral("User-defined Function");
+        return QLatin1StringView("User-defined Function");
     default:
-        return QStringLiteral("Unknown");
+        return QLatin1StringView("Unknown");
     }
 }

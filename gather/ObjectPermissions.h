@@ -8,12 +8,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // Who holds which privilege on a table, view, procedure or function, and what the object
 // depends on and is depended on by. Catalogue errors pass to the caller; lines written stay.
 
 // The name written for a dependency row's object type code; "Unknown" for codes without one.
-QString DependencyObjectType(std::int32_t typeCode);
+QLatin1StringView DependencyObjectType(std::int32_t typeCode);
 
 // Every entry of the object's permission list for the mask: ID|PrivelegeTypeName|Grantee|Granted.
 template <class Object>
@@ -22,10 +23,19 @@ void WriteObjectPermissions(const Object& object, std::int32_t privilegeMask, co
     const auto permissions = object.permissions(privilegeMask);
     const int count = permissions.count();
     const ReportDataWriter::Target target(out, QLatin1String(file));
+    // The object's id is read where the first record needs it, then made into text once.
+    std::optional<record_text::Decimal> id;
     for (int position = 1; position <= count; ++position) {
         const catalogue::Permission& entry = permissions.item(position);
         ReportDataWriter::Line r(target);
-        r << object.id() << entry.privilegeName() << entry.grantee() << entry.granted();
+        if (!id)
+            id = object.id();
+        r << *id;
+        catalogue::PermissionValues v;
+        if (entry.values(v))
+            r.all(*v.privilegeName, *v.grantee, v.granted);
+        else
+            r << entry.privilegeName() << entry.grantee() << entry.granted();
         r.done();
     }
 }
@@ -39,18 +49,38 @@ void WriteObjectDependancies(const Object& object, const char* file, const Repor
         {0, QLatin1StringView("Parent")},
     };
     const ReportDataWriter::Target target(out, QLatin1String(file));
+    // The object's id is read where the first record needs it, then made into text once.
+    std::optional<record_text::Decimal> id;
     for (const auto& [flags, relationship] : queries) {
         const catalogue::QueryResult rows = object.dependencies(flags);
         const int count = rows.rows();
         for (int row = 1; row <= count; ++row) {
-            const QString type = DependencyObjectType(rows.number(row, 1));
+            const QLatin1StringView type = DependencyObjectType(rows.number(row, 1));
             const QString name = rows.text(row, 2);
             const QString owner = rows.text(row, 3);
             ReportDataWriter::Line r(target);
-            r << object.id() << relationship << type << name << owner;
+            if (!id)
+                id = object.id();
+            r << *id << relationship << type << name << owner;
             r.done();
         }
     }
+}
+
+// An entry's object type, name, owner, privilege and "True"/"False" for granted, after the
+// values already in `r`: read at once where no read can fail, else one by one in that order.
+inline void AppendEntryValues(Record& r, const catalogue::Permission& entry) {
+    catalogue::PermissionValues v;
+    if (!entry.values(v)) {
+        r << entry.objectTypeName() << entry.objectName() << entry.objectOwner()
+          << entry.privilegeName() << entry.granted();
+        return;
+    }
+    if (v.objectTypeName != nullptr)
+        r << *v.objectTypeName;
+    else
+        r << v.objectKind;
+    r.all(*v.objectName, *v.objectOwner, *v.privilegeName, v.granted);
 }
 
 // The privilege masks the writers pass on unchanged: tables, views and functions ask with the

@@ -89,12 +89,15 @@ void WriteTableColumns(const catalogue::Table& table, bool withProperties,
 
 void WriteTableIndexes(const catalogue::Table& table, bool withProperties,
                        const ReportDataWriter& out) {
-    const std::int32_t id = table.id();
+    const record_text::Decimal id = table.id();
     ReportDataWriter::Line block(out, QLatin1String(report_file::kTableIndexes));
     const ReportDataWriter::Target properties(out,
                                               QLatin1String(report_file::kTableIndexProperties));
     for (const catalogue::Index& index : table.indexes()) {
-        block << id << index.id() << index.name();
+        // Each value read once, in the order the records name them, so that a failing read
+        // comes where it always came; then written with one check of the room.
+        const std::int32_t indexId = index.id();
+        block.all(id, indexId, index.name());
         // The column names joined by ";" as one value; a column that cannot be read stops the
         // table's whole block, as it always did.
         const catalogue::ObjectList<catalogue::Column> columns = index.columns();
@@ -106,10 +109,14 @@ void WriteTableIndexes(const catalogue::Table& table, bool withProperties,
 
         if (withProperties) {
             ReportDataWriter::Line p(properties);
-            p << id << index.id() << index.filegroup() << index.fillFactor()
-              << index.isFullTextKey() << index.spaceUsedKb();
-            for (const std::int32_t bits : kIndexTypeFlags)
-                p << ((index.type() & bits) != 0);
+            const QString& filegroup = index.filegroup();
+            const std::int32_t fillFactor = index.fillFactor();
+            const bool fullTextKey = index.isFullTextKey();
+            const std::int32_t spaceUsed = index.spaceUsedKb();
+            const std::int32_t type = index.type();
+            const auto flag = [type](std::size_t at) { return (type & kIndexTypeFlags[at]) != 0; };
+            p.all(id, indexId, filegroup, fillFactor, fullTextKey, spaceUsed, flag(0), flag(1),
+                  flag(2), flag(3), flag(4), flag(5), flag(6));
             p.done();
         }
     }

@@ -450,8 +450,23 @@ protected:
 
 // One entry of a permission list. For an object's entries, the object fields answer the object
 // the entry is stored with; for database-wide entries, the entry's own object fields.
+// The values of a permission entry that the reports list, texts by reference; the object's
+// type is a name of its own (objectTypeName) or, for an object's entries, its kind.
+struct PermissionValues {
+    const QString* privilegeName = nullptr;
+    const QString* grantee = nullptr;
+    bool granted = false;
+    const QString* objectTypeName = nullptr; // null: objectKind
+    QLatin1StringView objectKind;
+    const QString* objectName = nullptr;
+    const QString* objectOwner = nullptr;
+};
+
 class Permission {
 public:
+    // All values at once; false where the snapshot marks some read of the entry as failing:
+    // then read value by value, so that the failure comes where it always came.
+    bool values(PermissionValues& into) const;
     std::int32_t privilege() const;
     QString privilegeName() const;
     QString grantee() const;
@@ -601,6 +616,16 @@ public:
         const QString* keyName = nullptr;
     };
     ReferencingKey referencingKey(int row) const;
+    // The foreign keys listed under the table, each with the table that holds it: those of
+    // referencingKeys() in their order, then the table's own foreign keys that those rows do
+    // not list, in key order. False, with `into` left empty, where a read of them could fail
+    // or a look-up by "[owner].[name]" could find another table (marks on this table, a
+    // holding table or a key; an owner holding "].["): then read them one by one.
+    struct HeldKey {
+        const Table* holder = nullptr;
+        const Key* key = nullptr;
+    };
+    bool foreignKeys(std::vector<HeldKey>& into) const;
 };
 
 // Every value of a column, as its reads give them, for callers that write all of them.

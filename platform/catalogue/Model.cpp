@@ -3,6 +3,8 @@
 
 #include "platform/catalogue/Nodes.h"
 
+#include <algorithm>
+
 namespace catalogue {
 
 QString qualifiedName(const QString& owner, const QString& name) {
@@ -431,6 +433,21 @@ CATALOGUE_READ(Permission, PermissionNode, QString, privilegeName)
 CATALOGUE_READ(Permission, PermissionNode, QString, grantee)
 CATALOGUE_READ(Permission, PermissionNode, bool, granted)
 
+bool Permission::values(PermissionValues& into) const {
+    const auto& n = node<detail::PermissionNode>(*this);
+    if (n.marks)
+        return false;
+    into.privilegeName = &n.privilegeName;
+    into.grantee = &n.grantee;
+    into.granted = n.granted;
+    const bool held = n.holderName != nullptr;
+    into.objectTypeName = held ? nullptr : &n.objectTypeName;
+    into.objectKind = n.holderTypeName;
+    into.objectName = held ? n.holderName : &n.objectName;
+    into.objectOwner = n.holderOwner != nullptr ? n.holderOwner : &n.objectOwner;
+    return true;
+}
+
 QString Permission::objectTypeName() const {
     const auto& n = node<detail::PermissionNode>(*this);
     n.check(QLatin1StringView("objectTypeName"));
@@ -553,6 +570,45 @@ Table::ReferencingKey Table::referencingKey(int row) const {
     if (holder->marks || holder->owner.contains(QLatin1StringView("].[")))
         return {};
     return {holder, &key->name};
+}
+
+bool Table::foreignKeys(std::vector<HeldKey>& into) const {
+    into.clear();
+    const auto& n = node<detail::TableNode>(*this);
+    // Owners are a few characters: a plain loop costs less than a search set up for long texts.
+    const auto plainOwner = [](const detail::TableNode& t) {
+        const QChar* const text = t.owner.constData();
+        for (qsizetype i = 0; i + 3 <= t.owner.size(); ++i) {
+            if (text[i] == u']' && text[i + 1] == u'.' && text[i + 2] == u'[')
+                return false;
+        }
+        return true;
+    };
+    if (n.marks || !plainOwner(n))
+        return false;
+    for (const auto& [holder, key] : n.referencingKeys) {
+        if (holder->marks || key->marks || !plainOwner(*holder)) {
+            into.clear();
+            return false;
+        }
+        into.push_back({holder, key});
+    }
+    // Key names are unique within a table and tables unique by owner and name, so a key the
+    // rows list already is the same object.
+    const std::size_t listed = into.size();
+    for (const Key* key : n.keys.items) {
+        const auto& k = node<detail::KeyNode>(*key);
+        if (k.marks) {
+            into.clear();
+            return false;
+        }
+        if (k.type != 3)
+            continue;
+        const auto same = [&](const HeldKey& held) { return held.key == key; };
+        if (std::none_of(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(listed), same))
+            into.push_back({this, key});
+    }
+    return true;
 }
 
 CATALOGUE_READ(Column, ColumnNode, std::int32_t, id)

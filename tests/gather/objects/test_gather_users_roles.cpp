@@ -91,4 +91,33 @@ TEST_F(Roles, FailingMemberReadLeavesNoneOfTheRolesMembers) {
     EXPECT_EQ(file("RoleMembers"), lines({"Role|User"}));
 }
 
+// An entry with failing reads ends the section at the first read its record names: the
+// entries before it are written, its own record is not.
+class FailingEntry : public ObjectsFixture {
+protected:
+    FailingEntry() { load("failing-permission.json"); }
+};
+
+TEST_F(FailingEntry, EndsTheRolesListAtItsFirstFailingRead) {
+    build(options::OptionTree::Roles, namedObjects(database().roles()));
+    try {
+        GatherRoles(&database(), selector.tickTree(), writer);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::RuntimeError& error) {
+        EXPECT_EQ(error.number(), catalogue::err::kUnreadable);
+        EXPECT_TRUE(error.description().contains(QLatin1String("'objectOwner'"))) << error.what();
+    }
+    EXPECT_EQ(file("RoleObjectPermissions"),
+              lines({"Role|ObjectType|Name|Owner|Privelege|Granted",
+                     "inspectors|User Table|Orders|dbo|Select|True"}));
+}
+
+TEST_F(FailingEntry, EndsTheUsersListAtItsFirstFailingRead) {
+    build(options::OptionTree::Users, namedObjects(database().users()));
+    EXPECT_EQ(errorOf([&] { GatherUsers(&database(), selector.tickTree(), writer); }),
+              catalogue::err::kUnreadable);
+    EXPECT_EQ(file("UserObjectPermissions"), lines({"ID|ObjectType|Name|Owner|Privelege|Granted",
+                                                    "5|User Table|Orders|dbo|Select|True"}));
+}
+
 } // namespace

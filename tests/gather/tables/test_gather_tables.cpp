@@ -202,15 +202,11 @@ TEST_F(TablesSection, NoDatabaseWritesHeaderLinesOnly) {
 
 TEST(TriggerType, LabelsFollowTheTypeBits) {
     const std::pair<std::int32_t, const char*> cases[] = {
-        {0, "Unknown"},
-        {1, "Insert"},
-        {2, "Update"},
-        {4, "Delete"},
-        {3, "Insert;Update"},
-        {6, "Update;Delete"},
-        {7, "All;Insert;Update;Delete"},
-        {8, "Unknown"},
-        {15, "All;Insert;Update;Delete"},
+        {0, "Unknown"},       {1, "Insert"},
+        {2, "Update"},        {4, "Delete"},
+        {3, "Insert;Update"}, {5, "Insert;Delete"},
+        {6, "Update;Delete"}, {7, "All;Insert;Update;Delete"},
+        {8, "Unknown"},       {15, "All;Insert;Update;Delete"},
     };
     for (const auto& [type, text] : cases)
         EXPECT_EQ(TriggerTypeText(type), QLatin1String(text)) << type;

@@ -1,5 +1,6 @@
 #include "GatherFixture.h"
 
+#include "gather/GatherTables.h"
 #include "gather/TableColumns.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,45 @@ TEST_F(TableColumnsWriter, FailingReadKeepsPropertiesWrittenSoFar) {
                                                "31|2|Bin|char|3\r\n"
                                                "31|3|Qty|int|4\r\n"));
     EXPECT_TRUE(file("TableColumnProperties").endsWith("|RuleOwner\r\n"));
+}
+
+// A foreign key with a failing read sends the table's keys the one-by-one way: the records
+// before it are written, the failing one is not, and the error passes on.
+TEST_F(TableColumnsWriter, FailingKeyReadKeepsRelationshipsWrittenSoFar) {
+    const catalogue::Table& stock =
+        database->tables().item(QStringLiteral("Stock"), QStringLiteral("dbo"));
+    EXPECT_THROW(WriteTableRelationships(*database, stock, writer), platform::RuntimeError);
+    EXPECT_EQ(file("TableRelationships"),
+              QByteArray("ID|Name|Table|KeyColumns|ReferencedTable|ReferencedColumns|Checked\r\n"
+                         "31|FK_Stock_Self|[dbo].[Stock]|Qty|[dbo].[Stock]|Item|True\r\n"
+                         "31|FK_Moves_Stock|[dbo].[Moves]|Item|[dbo].[Stock]|Item|True\r\n"));
+
+    // The same for the table's own keys.
+    WriteSectionHeaders(writer, ReportSection::Tables);
+    const catalogue::Table& moves =
+        database->tables().item(QStringLiteral("Moves"), QStringLiteral("dbo"));
+    EXPECT_THROW(WriteTableRelationships(*database, moves, writer), platform::RuntimeError);
+    EXPECT_EQ(file("TableRelationships"),
+              QByteArray("ID|Name|Table|KeyColumns|ReferencedTable|ReferencedColumns|Checked\r\n"
+                         "32|FK_Moves_Stock|[dbo].[Moves]|Item|[dbo].[Stock]|Item|True\r\n"));
+}
+
+// A failing index read ends the writer at the read the records name first: the properties
+// before it are written, the name block is not.
+TEST_F(TableColumnsWriter, FailingIndexReadKeepsPropertiesWrittenSoFar) {
+    const catalogue::Table& moves =
+        database->tables().item(QStringLiteral("Moves"), QStringLiteral("dbo"));
+    try {
+        WriteTableIndexes(moves, true, writer);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::RuntimeError& error) {
+        EXPECT_TRUE(error.description().contains(QStringLiteral("'fillFactor'"))) << error.what();
+    }
+    EXPECT_EQ(file("TableIndexes"), QByteArray("ID|IndexID|Name|Columns\r\n"));
+    EXPECT_TRUE(
+        file("TableIndexProperties")
+            .endsWith("|UNIQUEConstraint\r\n"
+                      "32|1|PRIMARY|90|False|0|True|False|False|False|False|False|True\r\n"));
 }
 
 } // namespace
