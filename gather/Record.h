@@ -158,13 +158,7 @@ inline void AppendOnOneLine(Buffer& to, QStringView text, bool separated = false
         // double quote to turn. Hand-written because this loop is most of a gather's work.
         if (end - at >= 8) {
             const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const __m128i ascii =
-                _mm_cmpeq_epi16(_mm_and_si128(chars, _mm_set1_epi16(-0x80)), _mm_setzero_si128());
-            __m128i special = _mm_or_si128(_mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\r')),
-                                           _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\n')));
-            if (kQuotesToApostrophes)
-                special = _mm_or_si128(special, _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'"')));
-            if (_mm_movemask_epi8(_mm_andnot_si128(special, ascii)) == 0xFFFF) {
+            if (PlainChars<kQuotesToApostrophes>(chars, 8)) {
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(chars, chars));
                 out += 8;
                 at += 8;
