@@ -30,11 +30,15 @@ struct RelationshipEntry {
     const catalogue::Table* holdingTable = nullptr;
 };
 
-// The row's "[owner].[name]" of the holding table, also where the table was given at once.
-QString HolderText(const RelationshipEntry& entry) {
-    if (entry.holdingTable != nullptr && entry.holder.isNull())
-        return catalogue::qualifiedName(entry.holdingTable->owner(), entry.holdingTable->name());
-    return entry.holder;
+// A relationship record after the documented table's id: the key, its holding table, and the
+// column names as the relationship records list them ("a; b; c").
+void AppendRelationship(Record& r, const catalogue::Key& key, const catalogue::Table& holding) {
+    r << key.name();
+    r.qualified(holding.owner(), holding.name());
+    r.joined(key.keyColumns(), QLatin1StringView("; "));
+    r << key.referencedTable();
+    r.joined(key.referencedColumns(), QLatin1StringView("; "));
+    r << key.checked();
 }
 
 } // namespace
@@ -95,14 +99,9 @@ void WriteTableRelationships(const catalogue::Database& database, const catalogu
         const record_text::Decimal id = table.id();
         const ReportDataWriter::Target target(out, QLatin1String(report_file::kTableRelationships));
         for (const catalogue::Table::HeldKey& entry : held) {
-            const catalogue::Key& key = *entry.key;
             ReportDataWriter::Line r(target);
-            r << id << key.name();
-            r.qualified(entry.holder->owner(), entry.holder->name());
-            r.joined(key.keyColumns(), QLatin1StringView("; "));
-            r << key.referencedTable();
-            r.joined(key.referencedColumns(), QLatin1StringView("; "));
-            r << key.checked();
+            r << id;
+            AppendRelationship(r, *entry.key, *entry.holder);
             r.done();
         }
         return;
@@ -113,16 +112,8 @@ void WriteTableRelationships(const catalogue::Database& database, const catalogu
     const int rows = referring.rows();
     for (int row = 1; row <= rows; ++row) {
         RelationshipEntry entry;
-        // The holding table as the look-up of its "[owner].[name]" below would find it, where
-        // the catalogue can tell that the look-up finds it.
-        const catalogue::Table::ReferencingKey found = table.referencingKey(row);
-        if (found.holder != nullptr) {
-            entry.keyName = *found.keyName;
-            entry.holdingTable = found.holder;
-        } else {
-            entry.keyName = referring.text(row, 2);
-            entry.holder = referring.text(row, 1);
-        }
+        entry.keyName = referring.text(row, 2);
+        entry.holder = referring.text(row, 1);
         entries.push_back(entry);
     }
 
@@ -136,7 +127,7 @@ void WriteTableRelationships(const catalogue::Database& database, const catalogu
         const QString name = key.name();
         bool listed = false;
         for (const RelationshipEntry& entry : entries) {
-            if (entry.keyName == name && HolderText(entry) == self) {
+            if (entry.keyName == name && entry.holder == self) {
                 listed = true;
                 break;
             }
@@ -152,13 +143,8 @@ void WriteTableRelationships(const catalogue::Database& database, const catalogu
                                               : FetchByObjectKey(tables, entry.holder);
         const catalogue::Key& key = holding.keys().item(entry.keyName);
         ReportDataWriter::Line r(out, QLatin1String(report_file::kTableRelationships));
-        // Column names as the relationship records list them: "a; b; c".
-        r << table.id() << key.name();
-        r.qualified(holding.owner(), holding.name());
-        r.joined(key.keyColumns(), QLatin1StringView("; "));
-        r << key.referencedTable();
-        r.joined(key.referencedColumns(), QLatin1StringView("; "));
-        r << key.checked();
+        r << table.id();
+        AppendRelationship(r, key, holding);
         r.done();
     }
 }

@@ -607,15 +607,6 @@ public:
     // The foreign keys of this database that refer to this table, its own included:
     // rows ("[owner].[name]" of the holding table, key name).
     QueryResult referencingKeys() const;
-    // Row `row` (1 to its rows) of referencingKeys() as objects: the holding table and the
-    // key's name, for callers that would find the table again by the row's "[owner].[name]".
-    // No table where reading the row or that look-up could fail or find another table (marks
-    // on either table, an owner holding "].["): then read the row's texts.
-    struct ReferencingKey {
-        const Table* holder = nullptr;
-        const QString* keyName = nullptr;
-    };
-    ReferencingKey referencingKey(int row) const;
     // The foreign keys listed under the table, each with the table that holds it: those of
     // referencingKeys() in their order, then the table's own foreign keys that those rows do
     // not list, in key order. False, with `into` left empty, where a read of them could fail

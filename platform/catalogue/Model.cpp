@@ -562,16 +562,6 @@ QueryResult Table::referencingKeys() const {
                                                            QLatin1StringView("referencingKeys"));
 }
 
-Table::ReferencingKey Table::referencingKey(int row) const {
-    const auto& n = node<detail::TableNode>(*this);
-    if (n.marks || row < 1 || row > static_cast<int>(n.referencingKeys.size()))
-        return {};
-    const auto& [holder, key] = n.referencingKeys[static_cast<std::size_t>(row - 1)];
-    if (holder->marks || holder->owner.contains(QLatin1StringView("].[")))
-        return {};
-    return {holder, &key->name};
-}
-
 bool Table::foreignKeys(std::vector<HeldKey>& into) const {
     into.clear();
     const auto& n = node<detail::TableNode>(*this);
