@@ -173,25 +173,20 @@ int reportChildMain(int tables, const QString& dataFolder, const QString& workFo
     r.paintMs = since(start);
 
     // --layout-only: the PDF, its floor and the exports of a report of hundreds of thousands of
-    // pages take far longer than the rest; they are left out (shown as "-").
+    // pages take far longer than the rest; they are left out (their times stay 0, shown as "-").
     if (qEnvironmentVariableIsSet("CATALOGIX_BENCH_LAYOUT_ONLY")) {
         r.peakMb = peakMegabytes();
-        std::printf("REPORT %d %d %f %f %f %f %f %d %f %f %f %f %f\n", r.tables, r.pages, r.readMs,
-                    r.firstPageMs, r.previewMs, r.layoutMs, r.paintMs, r.paintedPages, 0.0, 0.0,
-                    r.peakMb, 0.0, 0.0);
-        std::fflush(stdout);
-        return 0;
+    } else {
+        start = Clock::now();
+        const double cpuStart = threadCpuMs();
+        writePdf(*document, workFolder + QStringLiteral("/report.pdf"));
+        r.pdfCpuMs = threadCpuMs() - cpuStart;
+        r.pdfMs = since(start);
+        r.peakMb = peakMegabytes();
+        r.floorMs = pdfFloor(*document, workFolder + QStringLiteral("/floor.pdf"), r.floorCpuMs);
+        measureExports(tables, *document, workFolder + QStringLiteral("/report.pdf"), r.pdfMs,
+                       workFolder, tables == 1000);
     }
-
-    start = Clock::now();
-    double cpuStart = threadCpuMs();
-    writePdf(*document, workFolder + QStringLiteral("/report.pdf"));
-    r.pdfCpuMs = threadCpuMs() - cpuStart;
-    r.pdfMs = since(start);
-    r.peakMb = peakMegabytes();
-    r.floorMs = pdfFloor(*document, workFolder + QStringLiteral("/floor.pdf"), r.floorCpuMs);
-    measureExports(tables, *document, workFolder + QStringLiteral("/report.pdf"), r.pdfMs,
-                   workFolder, tables == 1000);
 
     std::printf("REPORT %d %d %f %f %f %f %f %d %f %f %f %f %f\n", r.tables, r.pages, r.readMs,
                 r.firstPageMs, r.previewMs, r.layoutMs, r.paintMs, r.paintedPages, r.pdfMs,
