@@ -195,6 +195,10 @@ struct Layout::Private : PageSource, BlockSource {
     QString chapterTitle;
     QString subject, printDate, chapters, server;
     int subjectRecord = -1; // the subject's record in its file, if it has one
+    // The subject's record in scope, for the title page and the running matter.
+    Scope subjectScope() const {
+        return subjectRecord >= 0 ? Scope{{definition.subjectSource.file, subjectRecord}} : Scope{};
+    }
 
     Private(const ReportDefinition& d, const ReportData& r, const LayoutOptions& o)
         : definition(d), data(r), options(o) {}
@@ -483,14 +487,10 @@ struct Layout::Private : PageSource, BlockSource {
 
     void buildStructure() {
         Document& doc = *document;
-        Scope scope;
-        if (definition.subjectSource.file >= 0) {
-            if (data.recordCount(definition.subjectSource.file) > 0) {
-                subjectRecord = 0;
-                scope.emplace_back(definition.subjectSource.file, subjectRecord);
-            }
-        }
-        subject = expand(definition.subject, scope);
+        if (definition.subjectSource.file >= 0 &&
+            data.recordCount(definition.subjectSource.file) > 0)
+            subjectRecord = 0;
+        subject = expand(definition.subject, subjectScope());
         doc.subject = subject;
 
         // Which chapters have anything to show.
@@ -527,9 +527,7 @@ struct Layout::Private : PageSource, BlockSource {
 
     // The title page and the contents.
     void makeFront() {
-        Scope scope;
-        if (subjectRecord >= 0)
-            scope.emplace_back(definition.subjectSource.file, subjectRecord);
+        const Scope scope = subjectScope();
         if (definition.titlePage) {
             Block b;
             b.kind = BlockKind::TitlePage;
@@ -750,8 +748,7 @@ struct Layout::Private : PageSource, BlockSource {
         if (!sheet->runningMatter)
             return;
         const float width = right - left;
-        const Scope scope =
-            subjectRecord >= 0 ? Scope{{definition.subjectSource.file, subjectRecord}} : Scope{};
+        const Scope scope = subjectScope();
         const auto running = [&](const Template& t, Role role, float yTop, Align align) {
             QString content = expand(t, scope);
             if (content.isEmpty())
