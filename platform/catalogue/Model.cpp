@@ -226,6 +226,23 @@ QueryResult dependencies(const ProgrammableParts& parts, const NodeBase& node, s
     return makeQuery<DependencyQuery>(parts.dependsOn, node, QLatin1StringView("dependsOn"));
 }
 
+bool dependencyRows(const ProgrammableParts& parts, const NodeBase& node, std::int32_t flags,
+                    std::vector<DependencyRow>& into) {
+    into.clear();
+    if (node.marks)
+        return false;
+    const NodeList<DependencyNode>& rows =
+        (flags & mask::kDependents) != 0 ? parts.dependents : parts.dependsOn;
+    for (const auto& row : rows) {
+        if (row->marks) {
+            into.clear();
+            return false;
+        }
+        into.push_back({row->type, &row->name, &row->owner});
+    }
+    return true;
+}
+
 // An object list's mask keeps its object-privilege bits; none left means all of them.
 std::int32_t objectMask(std::int32_t privilegeMask) {
     const std::int32_t bits = privilegeMask & mask::kObjectPrivileges;
@@ -297,6 +314,10 @@ using detail::node;
     QueryResult Class::dependencies(std::int32_t flags) const {                                    \
         const auto& n = node<detail::Node>(*this);                                                 \
         return detail::dependencies(n.parts, n, flags);                                            \
+    }                                                                                              \
+    bool Class::dependencyRows(std::int32_t flags, std::vector<DependencyRow>& into) const {       \
+        const auto& n = node<detail::Node>(*this);                                                 \
+        return detail::dependencyRows(n.parts, n, flags, into);                                    \
     }
 
 // --- QueryResult -------------------------------------------------------------------------------
