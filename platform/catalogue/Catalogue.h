@@ -619,12 +619,20 @@ public:
     QueryResult referencingKeys() const;
     // The foreign keys listed under the table, each with the table that holds it: those of
     // referencingKeys() in their order, then the table's own foreign keys that those rows do
-    // not list, in key order. False, with `into` left empty, where a read of them could fail
-    // or a look-up by "[owner].[name]" could find another table (marks on this table, a
-    // holding table or a key; an owner holding "].["): then read them one by one.
+    // not list, in key order, with the values that their reads give, texts by reference.
+    // False, with `into` left empty, where a read of them could fail or a look-up by
+    // "[owner].[name]" could find another table (marks on this table, a holding table or a
+    // key; an owner holding "].["): then read them one by one.
     struct HeldKey {
         const Table* holder = nullptr;
         const Key* key = nullptr;
+        const QString* name = nullptr;
+        const QString* holderOwner = nullptr;
+        const QString* holderName = nullptr;
+        const std::vector<QString>* keyColumns = nullptr;
+        const QString* referencedTable = nullptr;
+        const std::vector<QString>* referencedColumns = nullptr;
+        bool checked = false;
     };
     bool foreignKeys(std::vector<HeldKey>& into) const;
 };

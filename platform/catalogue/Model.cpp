@@ -595,14 +595,25 @@ bool Table::foreignKeys(std::vector<HeldKey>& into) const {
         }
         return true;
     };
+    // The key's values as its reads give them; false where referencedTable() would make its
+    // text (a model filled other than by the loader).
+    static const QString kNoTable;
+    const auto held = [&into](const detail::TableNode& holder, const Key* key) {
+        const auto& k = node<detail::KeyNode>(*key);
+        if (k.hasReferencedTable && k.referencedTable.isEmpty())
+            return false;
+        into.push_back({&holder, key, &k.name, &holder.owner, &holder.name, &k.keyColumns,
+                        k.hasReferencedTable ? &k.referencedTable : &kNoTable, &k.referencedColumns,
+                        k.checked});
+        return true;
+    };
     if (n.marks || !plainOwner(n))
         return false;
     for (const auto& [holder, key] : n.referencingKeys) {
-        if (holder->marks || key->marks || !plainOwner(*holder)) {
+        if (holder->marks || key->marks || !plainOwner(*holder) || !held(*holder, key)) {
             into.clear();
             return false;
         }
-        into.push_back({holder, key});
     }
     // Key names are unique within a table and tables unique by owner and name, so a key the
     // rows list already is the same object.
@@ -615,9 +626,12 @@ bool Table::foreignKeys(std::vector<HeldKey>& into) const {
         }
         if (k.type != 3)
             continue;
-        const auto same = [&](const HeldKey& held) { return held.key == key; };
-        if (std::none_of(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(listed), same))
-            into.push_back({this, key});
+        const auto same = [&](const HeldKey& entry) { return entry.key == key; };
+        if (std::none_of(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(listed), same) &&
+            !held(n, key)) {
+            into.clear();
+            return false;
+        }
     }
     return true;
 }
