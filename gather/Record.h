@@ -79,15 +79,19 @@ private:
 #if defined(__SSE2__)
 // Whether the characters loaded in `chars` (the low `lanes` of eight) need no change: ASCII,
 // no line break and, with kQuotesToApostrophes, no double quote.
-template <bool kQuotesToApostrophes> inline bool PlainChars(__m128i chars, int lanes) {
+// Two bits per character, set for each that needs no change.
+template <bool kQuotesToApostrophes> inline int PlainMask(__m128i chars) {
     const __m128i ascii =
         _mm_cmpeq_epi16(_mm_and_si128(chars, _mm_set1_epi16(-0x80)), _mm_setzero_si128());
     __m128i special = _mm_or_si128(_mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\r')),
                                    _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\n')));
     if (kQuotesToApostrophes)
         special = _mm_or_si128(special, _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'"')));
+    return _mm_movemask_epi8(_mm_andnot_si128(special, ascii));
+}
+template <bool kQuotesToApostrophes> inline bool PlainChars(__m128i chars, int lanes) {
     const int wanted = lanes == 8 ? 0xFFFF : 0xFF;
-    return (_mm_movemask_epi8(_mm_andnot_si128(special, ascii)) & wanted) == wanted;
+    return (PlainMask<kQuotesToApostrophes>(chars) & wanted) == wanted;
 }
 #endif
 
@@ -142,19 +146,25 @@ template <bool kQuotesToApostrophes>
                                          char* out) {
     while (at != end) {
 #if defined(__SSE2__)
-        // Eight characters at a time while they need no change: ASCII, no line break, no
-        // double quote to turn. Hand-written because this loop is most of a gather's work.
+        // Eight characters at a time: those before the first that needs a change (a line
+        // break, a double quote to turn, beyond ASCII) are taken at once, that one below.
+        // Each character gives at most one byte up to there, so the eight stored bytes stay
+        // within the room reserved for the text. Hand-written for the definition texts.
+        const char16_t* stop = end;
         if (end - at >= 8) {
             const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            if (PlainChars<kQuotesToApostrophes>(chars, 8)) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(chars, chars));
+            const int plain = PlainMask<kQuotesToApostrophes>(chars);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(chars, chars));
+            if (plain == 0xFFFF) {
                 out += 8;
                 at += 8;
                 continue;
             }
+            const int lead = __builtin_ctz(static_cast<unsigned>(~plain)) / 2;
+            out += lead;
+            at += lead;
+            stop = at + 1;
         }
-        // The eight (or fewer) characters one by one.
-        const char16_t* const stop = end - at > 8 ? at + 8 : end;
 #else
         const char16_t* const stop = end;
 #endif
