@@ -252,6 +252,7 @@ std::int32_t objectMask(std::int32_t privilegeMask) {
 template <class Entries>
 std::vector<const Permission*> filtered(const Entries& entries, std::int32_t privilegeMask) {
     std::vector<const Permission*> result;
+    result.reserve(entries.size()); // one allocation, not one per doubling
     for (const auto& entry : entries) {
         if ((entry->privilege & privilegeMask) != 0)
             result.push_back(&*entry);
