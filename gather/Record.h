@@ -211,7 +211,7 @@ inline void AppendOnOneLine(Buffer& to, QStringView text, bool separated = false
     char* out = to.room(count + 1);
     if (separated)
         *out++ = '|';
-    if (NarrowPlain<kQuotesToApostrophes>(at, count, out)) {
+    if (count == 0 || NarrowPlain<kQuotesToApostrophes>(at, count, out)) {
         to.advanceTo(out + count);
         return;
     }
@@ -328,6 +328,8 @@ inline std::size_t MaxBytes(const Decimal&) {
 [[gnu::always_inline]] inline bool PutPlain(char*& at, int& separate, const QString& text) {
     PutSeparator(at, separate);
     const auto count = static_cast<std::size_t>(text.size());
+    if (count == 0) // most optional values: no call
+        return true;
     if (!NarrowPlain<false>(QStringView(text).utf16(), count, at))
         return false;
     at += count;
