@@ -41,6 +41,16 @@ void AppendRelationship(Record& r, const catalogue::Key& key, const catalogue::T
     r << key.checked();
 }
 
+// The same values from a key that the catalogue gave with them, where no read can fail.
+void AppendRelationship(Record& r, const catalogue::Table::HeldKey& key) {
+    r << *key.name;
+    r.qualified(*key.holderOwner, *key.holderName);
+    r.joined(*key.keyColumns, QLatin1StringView("; "));
+    r << *key.referencedTable;
+    r.joined(*key.referencedColumns, QLatin1StringView("; "));
+    r << key.checked;
+}
+
 } // namespace
 
 QLatin1StringView TriggerTypeText(std::int32_t type) {
@@ -101,7 +111,7 @@ void WriteTableRelationships(const catalogue::Database& database, const catalogu
         for (const catalogue::Table::HeldKey& entry : held) {
             ReportDataWriter::Line r(target);
             r << id;
-            AppendRelationship(r, *entry.key, *entry.holder);
+            AppendRelationship(r, entry);
             r.done();
         }
         return;

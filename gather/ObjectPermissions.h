@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // Who holds which privilege on a table, view, procedure or function, and what the object
 // depends on and is depended on by. Catalogue errors pass to the caller; lines written stay.
@@ -51,18 +52,30 @@ void WriteObjectDependancies(const Object& object, const char* file, const Repor
     const ReportDataWriter::Target target(out, QLatin1String(file));
     // The object's id is read where the first record needs it, then made into text once.
     std::optional<record_text::Decimal> id;
+    const auto write = [&](QLatin1StringView relationship, std::int32_t type, const QString& name,
+                           const QString& owner) {
+        ReportDataWriter::Line r(target);
+        if (!id)
+            id = object.id();
+        r << *id << relationship << DependencyObjectType(type);
+        r.all(name, owner);
+        r.done();
+    };
+    static thread_local std::vector<catalogue::DependencyRow> held;
     for (const auto& [flags, relationship] : queries) {
+        // Where no read can fail, the rows at once, their texts by reference.
+        if (object.dependencyRows(flags, held)) {
+            for (const catalogue::DependencyRow& row : held)
+                write(relationship, row.type, *row.name, *row.owner);
+            continue;
+        }
         const catalogue::QueryResult rows = object.dependencies(flags);
         const int count = rows.rows();
         for (int row = 1; row <= count; ++row) {
-            const QLatin1StringView type = DependencyObjectType(rows.number(row, 1));
+            const std::int32_t type = rows.number(row, 1);
             const QString name = rows.text(row, 2);
             const QString owner = rows.text(row, 3);
-            ReportDataWriter::Line r(target);
-            if (!id)
-                id = object.id();
-            r << *id << relationship << type << name << owner;
-            r.done();
+            write(relationship, type, name, owner);
         }
     }
 }

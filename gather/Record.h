@@ -79,15 +79,19 @@ private:
 #if defined(__SSE2__)
 // Whether the characters loaded in `chars` (the low `lanes` of eight) need no change: ASCII,
 // no line break and, with kQuotesToApostrophes, no double quote.
-template <bool kQuotesToApostrophes> inline bool PlainChars(__m128i chars, int lanes) {
+// Two bits per character, set for each that needs no change.
+template <bool kQuotesToApostrophes> inline int PlainMask(__m128i chars) {
     const __m128i ascii =
         _mm_cmpeq_epi16(_mm_and_si128(chars, _mm_set1_epi16(-0x80)), _mm_setzero_si128());
     __m128i special = _mm_or_si128(_mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\r')),
                                    _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\n')));
     if (kQuotesToApostrophes)
         special = _mm_or_si128(special, _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'"')));
+    return _mm_movemask_epi8(_mm_andnot_si128(special, ascii));
+}
+template <bool kQuotesToApostrophes> inline bool PlainChars(__m128i chars, int lanes) {
     const int wanted = lanes == 8 ? 0xFFFF : 0xFF;
-    return (_mm_movemask_epi8(_mm_andnot_si128(special, ascii)) & wanted) == wanted;
+    return (PlainMask<kQuotesToApostrophes>(chars) & wanted) == wanted;
 }
 #endif
 
@@ -135,38 +139,32 @@ inline bool NarrowPlain(const char16_t* text, std::size_t count, char* out) {
     return true;
 }
 
-// A value on one line, appended as UTF-8: each CR LF pair, and each CR or LF left, becomes one
-// space, as CleanText turns the line breaks of definition texts. A record is one line of its
-// file, whatever its values hold.
-// With `separated`, a "|" goes before it, in the same reserved room.
-template <bool kQuotesToApostrophes = false>
-inline void AppendOnOneLine(Buffer& to, QStringView text, bool separated = false) {
-    // Catalogue texts are nearly always ASCII: those are narrowed here in one pass, and only a
-    // text with other characters takes Qt's encoder, from its first such character on.
-    const char16_t* at = text.utf16();
-    const char16_t* const end = at + text.size();
-    char* out = to.room(static_cast<std::size_t>(text.size()) + 1);
-    if (separated)
-        *out++ = '|';
-    if (NarrowPlain<kQuotesToApostrophes>(at, static_cast<std::size_t>(text.size()), out)) {
-        to.advanceTo(out + text.size());
-        return;
-    }
+// The rest of a text that AppendOnOneLine found to need a change, from `at` on, written from
+// `out` on: kept out of line, so that the usual plain text costs no more than its copy.
+template <bool kQuotesToApostrophes>
+[[gnu::noinline]] void AppendChangedText(Buffer& to, const char16_t* at, const char16_t* end,
+                                         char* out) {
     while (at != end) {
 #if defined(__SSE2__)
-        // Eight characters at a time while they need no change: ASCII, no line break, no
-        // double quote to turn. Hand-written because this loop is most of a gather's work.
+        // Eight characters at a time: those before the first that needs a change (a line
+        // break, a double quote to turn, beyond ASCII) are taken at once, that one below.
+        // Each character gives at most one byte up to there, so the eight stored bytes stay
+        // within the room reserved for the text. Hand-written for the definition texts.
+        const char16_t* stop = end;
         if (end - at >= 8) {
             const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            if (PlainChars<kQuotesToApostrophes>(chars, 8)) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(chars, chars));
+            const int plain = PlainMask<kQuotesToApostrophes>(chars);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(chars, chars));
+            if (plain == 0xFFFF) {
                 out += 8;
                 at += 8;
                 continue;
             }
+            const int lead = __builtin_ctz(static_cast<unsigned>(~plain)) / 2;
+            out += lead;
+            at += lead;
+            stop = at + 1;
         }
-        // The eight (or fewer) characters one by one.
-        const char16_t* const stop = end - at > 8 ? at + 8 : end;
 #else
         const char16_t* const stop = end;
 #endif
@@ -200,9 +198,61 @@ inline void AppendOnOneLine(Buffer& to, QStringView text, bool separated = false
     to.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-// A Latin-1 text appended as UTF-8, unchanged.
+// A value on one line, appended as UTF-8: each CR LF pair, and each CR or LF left, becomes one
+// space, as CleanText turns the line breaks of definition texts. A record is one line of its
+// file, whatever its values hold.
+// With `separated`, a "|" goes before it, in the same reserved room.
+template <bool kQuotesToApostrophes = false>
+inline void AppendOnOneLine(Buffer& to, QStringView text, bool separated = false) {
+    // Catalogue texts are nearly always ASCII: those are narrowed here in one pass, and only a
+    // text with other characters takes Qt's encoder, from its first such character on.
+    const char16_t* const at = text.utf16();
+    const auto count = static_cast<std::size_t>(text.size());
+    char* out = to.room(count + 1);
+    if (separated)
+        *out++ = '|';
+    if (count == 0 || NarrowPlain<kQuotesToApostrophes>(at, count, out)) {
+        to.advanceTo(out + count);
+        return;
+    }
+    AppendChangedText<kQuotesToApostrophes>(to, at, at + count, out);
+}
+
+// Whether the `count` bytes at `text` are all ASCII: eight at a time, the last eight (or four)
+// overlapping the ones before.
+inline bool AsciiBytes(const char* text, std::size_t count) {
+    const auto word = [text](std::size_t at, auto type) {
+        decltype(type) bytes;
+        std::memcpy(&bytes, text + at, sizeof bytes);
+        return static_cast<std::uint64_t>(bytes);
+    };
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    if (count >= 8) {
+        std::uint64_t any = word(count - 8, std::uint64_t{});
+        for (std::size_t i = 0; i + 8 < count; i += 8)
+            any |= word(i, std::uint64_t{});
+        return (any & kHighBits) == 0;
+    }
+    if (count >= 4)
+        return ((word(0, std::uint32_t{}) | word(count - 4, std::uint32_t{})) & kHighBits) == 0;
+    std::uint64_t any = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        any |= static_cast<unsigned char>(text[i]);
+    return (any & 0x80) == 0;
+}
+
+// A Latin-1 text appended as UTF-8, unchanged: copied as it is when it is ASCII, as the
+// program's own texts are.
 inline void AppendLatin1(Buffer& to, QLatin1StringView text) {
-    char* out = to.room(2 * static_cast<std::size_t>(text.size()));
+    const auto count = static_cast<std::size_t>(text.size());
+    char* out = to.room(2 * count);
+    if (count == 0)
+        return;
+    if (AsciiBytes(text.data(), count)) {
+        std::memcpy(out, text.data(), count);
+        to.advance(count);
+        return;
+    }
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80) {
@@ -256,10 +306,17 @@ inline std::size_t MaxBytes(const Decimal&) {
 }
 [[gnu::always_inline]] inline bool PutPlain(char*& at, int& separate, std::int32_t number) {
     PutSeparator(at, separate);
-    if (static_cast<std::uint32_t>(number) < 10)
-        *at++ = static_cast<char>('0' + number);
-    else
+    // Ids, sizes and counts are mostly one or two digits.
+    const auto plain = static_cast<std::uint32_t>(number);
+    if (plain < 10) {
+        *at++ = static_cast<char>('0' + plain);
+    } else if (plain < 100) {
+        at[0] = static_cast<char>('0' + plain / 10);
+        at[1] = static_cast<char>('0' + plain % 10);
+        at += 2;
+    } else {
         at = std::to_chars(at, at + 11, number).ptr;
+    }
     return true;
 }
 [[gnu::always_inline]] inline bool PutPlain(char*& at, int& separate, bool flag) {
@@ -271,6 +328,8 @@ inline std::size_t MaxBytes(const Decimal&) {
 [[gnu::always_inline]] inline bool PutPlain(char*& at, int& separate, const QString& text) {
     PutSeparator(at, separate);
     const auto count = static_cast<std::size_t>(text.size());
+    if (count == 0) // most optional values: no call
+        return true;
     if (!NarrowPlain<false>(QStringView(text).utf16(), count, at))
         return false;
     at += count;
@@ -407,7 +466,9 @@ public:
     // the room for all of them when no text among them needs a change (line breaks,
     // characters beyond ASCII), as nearly all catalogue values; otherwise value by value. For
     // records of many small values: numbers, booleans and texts.
-    template <class... V> Record& all(const V&... values) {
+    // Inlined where it is used, so that the values are read where they stand rather than
+    // passed one by one.
+    template <class... V> [[gnu::always_inline]] Record& all(const V&... values) {
         const std::size_t bound = (record_text::MaxBytes(values) + ...) + sizeof...(V);
         char* at = m_text->room(bound);
         int separate = m_fields > 0 ? 1 : 0;

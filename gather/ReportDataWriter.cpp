@@ -284,14 +284,10 @@ void ReportDataWriter::writeAllPending() const {
     }
 }
 
-// A Line ended: its bytes are the pending records' last. A file that takes no records drops
-// them; otherwise they are written as an appended record is, at once outside a batch.
-void ReportDataWriter::takeLine(File& file, std::size_t start) const {
-    if (file.shut) {
-        file.pending.shrinkTo(start);
-        return;
-    }
-    file.pending.append("\r\n", 2);
+// A Line taken by a file that takes records, outside a batch, as the first of the file's
+// pending records or as the one that fills them: written as an appended record is, at once
+// outside a batch.
+void ReportDataWriter::lineTaken(File& file, std::size_t start) const {
     if (m_batches == 0) {
         writePending(file);
         return;

@@ -127,6 +127,7 @@ private:
     void writePending(File& file) const;
     void writeAllPending() const;
     void takeLine(File& file, std::size_t start) const;
+    void lineTaken(File& file, std::size_t start) const;
     void fail(const QString& name, int osError) const;
 
     QString m_folder;                                  // ends in the folder separator
@@ -181,6 +182,19 @@ private:
     File& m_file;
     bool m_done = false;
 };
+
+// A Line ended: its bytes are the pending records' last. A file that takes no records drops
+// them. Inline for the usual record, one more in a batch that has room for it.
+inline void ReportDataWriter::takeLine(File& file, std::size_t start) const {
+    if (file.shut) {
+        file.pending.shrinkTo(start);
+        return;
+    }
+    file.pending.append("\r\n", 2);
+    if (m_batches == 0 || start == 0 ||
+        file.pending.size() >= static_cast<std::size_t>(kBatchBytes))
+        lineTaken(file, start);
+}
 
 // Flattens catalogue text onto one line: CR LF, then CR, then LF each become one space;
 // double quotes become apostrophes. Nothing else changes.

@@ -462,6 +462,13 @@ struct PermissionValues {
     const QString* objectOwner = nullptr;
 };
 
+// A row of an object's dependencies (type code, name, owner), its texts by reference.
+struct DependencyRow {
+    std::int32_t type = 0;
+    const QString* name = nullptr;
+    const QString* owner = nullptr;
+};
+
 class Permission {
 public:
     // All values at once; false where the snapshot marks some read of the entry as failing:
@@ -602,6 +609,9 @@ public:
     ObjectList<Permission> permissions(std::int32_t privilegeMask) const;
     // Rows (type code, name, owner): dependents with mask::kDependents, else dependsOn.
     QueryResult dependencies(std::int32_t flags) const;
+    // The rows of dependencies(flags) at once; false, with `into` left empty, where a read of
+    // them could fail (marks on this object or on a row): then read them cell by cell.
+    bool dependencyRows(std::int32_t flags, std::vector<DependencyRow>& into) const;
     // The primary key, or null when the table has none.
     const Key* primaryKey() const;
     // The foreign keys of this database that refer to this table, its own included:
@@ -609,12 +619,20 @@ public:
     QueryResult referencingKeys() const;
     // The foreign keys listed under the table, each with the table that holds it: those of
     // referencingKeys() in their order, then the table's own foreign keys that those rows do
-    // not list, in key order. False, with `into` left empty, where a read of them could fail
-    // or a look-up by "[owner].[name]" could find another table (marks on this table, a
-    // holding table or a key; an owner holding "].["): then read them one by one.
+    // not list, in key order, with the values that their reads give, texts by reference.
+    // False, with `into` left empty, where a read of them could fail or a look-up by
+    // "[owner].[name]" could find another table (marks on this table, a holding table or a
+    // key; an owner holding "].["): then read them one by one.
     struct HeldKey {
         const Table* holder = nullptr;
         const Key* key = nullptr;
+        const QString* name = nullptr;
+        const QString* holderOwner = nullptr;
+        const QString* holderName = nullptr;
+        const std::vector<QString>* keyColumns = nullptr;
+        const QString* referencedTable = nullptr;
+        const std::vector<QString>* referencedColumns = nullptr;
+        bool checked = false;
     };
     bool foreignKeys(std::vector<HeldKey>& into) const;
 };
@@ -758,6 +776,9 @@ public:
     ObjectList<Column> columns() const;
     ObjectList<Permission> permissions(std::int32_t privilegeMask) const;
     QueryResult dependencies(std::int32_t flags) const;
+    // The rows of dependencies(flags) at once; false, with `into` left empty, where a read of
+    // them could fail (marks on this object or on a row): then read them cell by cell.
+    bool dependencyRows(std::int32_t flags, std::vector<DependencyRow>& into) const;
 };
 
 class StoredProcedure : public SchemaObject {
@@ -774,6 +795,9 @@ public:
     QString text() const;
     ObjectList<Permission> permissions(std::int32_t privilegeMask) const;
     QueryResult dependencies(std::int32_t flags) const;
+    // The rows of dependencies(flags) at once; false, with `into` left empty, where a read of
+    // them could fail (marks on this object or on a row): then read them cell by cell.
+    bool dependencyRows(std::int32_t flags, std::vector<DependencyRow>& into) const;
 };
 
 class Function : public SchemaObject {
@@ -795,6 +819,9 @@ public:
     QueryResult outputs() const;
     ObjectList<Permission> permissions(std::int32_t privilegeMask) const;
     QueryResult dependencies(std::int32_t flags) const;
+    // The rows of dependencies(flags) at once; false, with `into` left empty, where a read of
+    // them could fail (marks on this object or on a row): then read them cell by cell.
+    bool dependencyRows(std::int32_t flags, std::vector<DependencyRow>& into) const;
 };
 
 class User {

@@ -226,6 +226,23 @@ QueryResult dependencies(const ProgrammableParts& parts, const NodeBase& node, s
     return makeQuery<DependencyQuery>(parts.dependsOn, node, QLatin1StringView("dependsOn"));
 }
 
+bool dependencyRows(const ProgrammableParts& parts, const NodeBase& node, std::int32_t flags,
+                    std::vector<DependencyRow>& into) {
+    into.clear();
+    if (node.marks)
+        return false;
+    const NodeList<DependencyNode>& rows =
+        (flags & mask::kDependents) != 0 ? parts.dependents : parts.dependsOn;
+    for (const auto& row : rows) {
+        if (row->marks) {
+            into.clear();
+            return false;
+        }
+        into.push_back({row->type, &row->name, &row->owner});
+    }
+    return true;
+}
+
 // An object list's mask keeps its object-privilege bits; none left means all of them.
 std::int32_t objectMask(std::int32_t privilegeMask) {
     const std::int32_t bits = privilegeMask & mask::kObjectPrivileges;
@@ -235,6 +252,7 @@ std::int32_t objectMask(std::int32_t privilegeMask) {
 template <class Entries>
 std::vector<const Permission*> filtered(const Entries& entries, std::int32_t privilegeMask) {
     std::vector<const Permission*> result;
+    result.reserve(entries.size()); // one allocation, not one per doubling
     for (const auto& entry : entries) {
         if ((entry->privilege & privilegeMask) != 0)
             result.push_back(&*entry);
@@ -297,6 +315,10 @@ using detail::node;
     QueryResult Class::dependencies(std::int32_t flags) const {                                    \
         const auto& n = node<detail::Node>(*this);                                                 \
         return detail::dependencies(n.parts, n, flags);                                            \
+    }                                                                                              \
+    bool Class::dependencyRows(std::int32_t flags, std::vector<DependencyRow>& into) const {       \
+        const auto& n = node<detail::Node>(*this);                                                 \
+        return detail::dependencyRows(n.parts, n, flags, into);                                    \
     }
 
 // --- QueryResult -------------------------------------------------------------------------------
@@ -574,14 +596,25 @@ bool Table::foreignKeys(std::vector<HeldKey>& into) const {
         }
         return true;
     };
+    // The key's values as its reads give them; false where referencedTable() would make its
+    // text (a model filled other than by the loader).
+    static const QString kNoTable;
+    const auto held = [&into](const detail::TableNode& holder, const Key* key) {
+        const auto& k = node<detail::KeyNode>(*key);
+        if (k.hasReferencedTable && k.referencedTable.isEmpty())
+            return false;
+        into.push_back({&holder, key, &k.name, &holder.owner, &holder.name, &k.keyColumns,
+                        k.hasReferencedTable ? &k.referencedTable : &kNoTable, &k.referencedColumns,
+                        k.checked});
+        return true;
+    };
     if (n.marks || !plainOwner(n))
         return false;
     for (const auto& [holder, key] : n.referencingKeys) {
-        if (holder->marks || key->marks || !plainOwner(*holder)) {
+        if (holder->marks || key->marks || !plainOwner(*holder) || !held(*holder, key)) {
             into.clear();
             return false;
         }
-        into.push_back({holder, key});
     }
     // Key names are unique within a table and tables unique by owner and name, so a key the
     // rows list already is the same object.
@@ -594,9 +627,12 @@ bool Table::foreignKeys(std::vector<HeldKey>& into) const {
         }
         if (k.type != 3)
             continue;
-        const auto same = [&](const HeldKey& held) { return held.key == key; };
-        if (std::none_of(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(listed), same))
-            into.push_back({this, key});
+        const auto same = [&](const HeldKey& entry) { return entry.key == key; };
+        if (std::none_of(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(listed), same) &&
+            !held(n, key)) {
+            into.clear();
+            return false;
+        }
     }
     return true;
 }

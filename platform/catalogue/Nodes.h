@@ -113,7 +113,11 @@ public:
 
     static QString key(const QString& name, const QString& owner) {
         // U+0000 never occurs in a loaded name, so it separates owner and name unambiguously.
-        return owner + QChar(u'\0') + name;
+        // Made in one allocation: every look-up by name makes one.
+        QString key;
+        key.reserve(owner.size() + 1 + name.size());
+        key.append(owner).append(QChar(u'\0')).append(name);
+        return key;
     }
     // False when the key is already taken (a duplicate).
     bool add(const QString& key, int position, const NodeBase* node) {

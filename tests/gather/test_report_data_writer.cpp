@@ -495,4 +495,27 @@ TEST(Record, EveryLengthAndPlaceAsCleanTextFlattensThem) {
     }
 }
 
+// Latin-1 texts (the program's own) of every length up to two eight-byte steps, with a byte
+// beyond ASCII at each place, and numbers at the edges of their one- and two-digit forms: the
+// same bytes as Qt's encoder and decimal text give.
+TEST(Record, Latin1TextsAndNumbersOfEveryLength) {
+    for (int length = 0; length <= 17; ++length) {
+        const QByteArray ascii = QByteArray("abcdefghijklmnopq").left(length);
+        std::vector<QByteArray> texts{ascii};
+        for (int at = 0; at < length; ++at)
+            texts.push_back(QByteArray(ascii).replace(at, 1, "\xE9"));
+        for (const QByteArray& text : texts) {
+            Record r;
+            r << QLatin1StringView(text) << std::int32_t{1};
+            EXPECT_EQ(r.text(), QByteArrayView(QString::fromLatin1(text).toUtf8() + "|1"))
+                << text.toStdString();
+        }
+    }
+    for (const std::int32_t number : {0, 9, 10, 42, 99, 100, 999, -1, -10, -99, -100}) {
+        Record r;
+        r.all(number, true);
+        EXPECT_EQ(r.text(), QByteArrayView(QByteArray::number(number) + "|True")) << number;
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "GatherFixture.h"
 
 #include "gather/GatherTables.h"
+#include "gather/ObjectPermissions.h"
 #include "gather/TableColumns.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,34 @@ TEST_F(TableColumnsWriter, FailingIndexReadKeepsPropertiesWrittenSoFar) {
         file("TableIndexProperties")
             .endsWith("|UNIQUEConstraint\r\n"
                       "32|1|PRIMARY|90|False|0|True|False|False|False|False|False|True\r\n"));
+}
+
+// A dependency row or a dependency query that fails sends the object's rows the cell-by-cell
+// way: the records before the failing read are written, the rest are not, and the error passes on.
+TEST_F(TableColumnsWriter, FailingDependencyReadKeepsRecordsWrittenSoFar) {
+    const struct {
+        const char* table;
+        const char* read;
+        const char* records;
+    } cases[] = {
+        {"Stock", "'owner'", "31|Child|View|StockLevels|dbo\r\n"},
+        {"Ledger", "'dependsOn'",
+         "33|Child|View|LedgerTotals|dbo\r\n33|Child|Stored Procedure|Post|dbo\r\n"},
+    };
+    for (const auto& c : cases) {
+        WriteSectionHeaders(writer, ReportSection::Tables);
+        const catalogue::Table& table =
+            database->tables().item(QLatin1String(c.table), QStringLiteral("dbo"));
+        try {
+            WriteTableDependancies(table, writer);
+            ADD_FAILURE() << c.table << ": no error";
+        } catch (const platform::RuntimeError& error) {
+            EXPECT_TRUE(error.description().contains(QLatin1String(c.read))) << error.what();
+        }
+        EXPECT_EQ(file("TableDependancies"),
+                  QByteArray("ID|Relationship|ObjectType|Name|Owner\r\n") + c.records)
+            << c.table;
+    }
 }
 
 } // namespace
