@@ -407,6 +407,7 @@ StringSpan scanStringFrom(const char* p, const char* end) {
             }
             if (*p != 'u')
                 malformed("bad escape");
+            span.unicodeEscaped = true;
             for (int i = 1; i <= 4; ++i) {
                 if (hexValue(p[i]) < 0)
                     malformed("bad escape");
@@ -416,6 +417,7 @@ StringSpan scanStringFrom(const char* p, const char* end) {
         }
         if (c < 0x80 || p == end)
             malformed("control character or unterminated string");
+        span.ascii = false;
         // A UTF-8 sequence: no overlong forms, surrogates or values beyond U+10FFFF.
         const Utf8Lead lead = utf8Lead(c);
         if (lead.more == 0)

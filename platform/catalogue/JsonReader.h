@@ -186,6 +186,12 @@ inline int hexValue(char c) {
     return -1;
 }
 
+// The text of the UTF-8 bytes [at, at + size), which hold no escape; `ascii` when every byte is
+// below 0x80, which widens them without decoding.
+inline QString textOf(const char* at, qsizetype size, bool ascii) {
+    return ascii ? QString::fromLatin1(at, size) : QString::fromUtf8(at, size);
+}
+
 // Short texts that recur through a snapshot (owners, datatypes, column names, dates, grantees)
 // share one QString: each is converted and allocated once, which saves much of the reading time
 // of strings and of the memory of a large catalogue. The pool is a table of fixed size whose
@@ -198,10 +204,10 @@ public:
     // Texts longer than this are rarely repeated: they are converted each time.
     static constexpr qsizetype kLongest = 48;
 
-    // The text of the UTF-8 bytes [at, at + size), which hold no escape.
-    QString text(const char* at, qsizetype size) {
+    // The text of the UTF-8 bytes [at, at + size), which hold no escape (see textOf).
+    QString text(const char* at, qsizetype size, bool ascii) {
         if (size > kLongest)
-            return QString::fromUtf8(at, size);
+            return textOf(at, size, ascii);
         if (m_entries.empty())
             m_entries.resize(kSlots);
         const std::uint32_t h = hash(at, size);
@@ -209,11 +215,11 @@ public:
         if (entry.at == nullptr) {
             // The first text of a slot keeps it: the texts that recur most come early in a
             // snapshot, and replacing one would cost more than converting a text seldom seen.
-            entry = Entry{at, size, h, QString::fromUtf8(at, size)};
+            entry = Entry{at, size, h, textOf(at, size, ascii)};
             return entry.text;
         }
         if (entry.hash != h || entry.size != size || !sameBytes(entry.at, at, size))
-            return QString::fromUtf8(at, size);
+            return textOf(at, size, ascii);
         entry.at = at; // the latest copy, likelier to be in the cache next time
         return entry.text;
     }
@@ -255,6 +261,21 @@ private:
 
     std::vector<Entry> m_entries;
 };
+
+// The bytes [from, to), all below 0x80, as UTF-16 at `out`; returns the end of what it wrote.
+inline char16_t* widenAscii(const char* from, const char* to, char16_t* out) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; to - from >= 16; from += 16, out += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; from != to; ++from)
+        *out++ = static_cast<unsigned char>(*from);
+    return out;
+}
 
 // One checked UTF-8 sequence of two to four bytes as UTF-16; `p` moves past it.
 inline char16_t* decodeUtf8Sequence(const char*& p, char16_t* out) {
@@ -309,10 +330,14 @@ inline char16_t* decodeEscape(const char*& p, char16_t* out) {
     return out + 1;
 }
 
-// A string token: where its closing quote is, and whether it holds an escape.
+// A string token: where its closing quote is, whether it holds an escape and a "\\u" escape
+// among them (the only way a string can write U+0000 or a lone surrogate), and whether every byte
+// of it is below 0x80.
 struct StringSpan {
     const char* close = nullptr;
     bool escaped = false;
+    bool unicodeEscaped = false;
+    bool ascii = true;
 };
 
 // A problem the cursor found; its place is not kept (see the top of this file).
@@ -327,10 +352,10 @@ struct StringSpan {
 // which keeps this small enough to inline wherever a string is read.
 StringSpan scanStringFrom(const char* p, const char* end);
 
-inline StringSpan scanString(const char* at, const char* end) {
+[[gnu::always_inline]] inline StringSpan scanString(const char* at, const char* end) {
     const char* const p = plainRunEnd(at + 1, end);
     if (*p == '"')
-        return StringSpan{p, false};
+        return StringSpan{p, false, false, true};
     return scanStringFrom(p, end);
 }
 
@@ -342,8 +367,8 @@ inline QString decodeString(const char* at, const StringSpan& span, TextPool* po
         if (span.close == run)
             return {};
         if (pool != nullptr)
-            return pool->text(run, span.close - run);
-        return QString::fromUtf8(run, span.close - run);
+            return pool->text(run, span.close - run, span.ascii);
+        return textOf(run, span.close - run, span.ascii);
     }
     // Decoded into one buffer as long as the raw text, the most it can need.
     QString text(span.close - run, Qt::Uninitialized);
@@ -351,13 +376,16 @@ inline QString decodeString(const char* at, const StringSpan& span, TextPool* po
     char16_t* const first = out;
     for (const char* p = run; p != span.close;) {
         const auto c = static_cast<unsigned char>(*p);
-        if (c < 0x80 && c != '\\') {
-            *out++ = c;
-            ++p;
-        } else if (c != '\\') {
+        if (c == '\\') {
+            out = decodeEscape(p, out);
+        } else if (c >= 0x80) {
             out = decodeUtf8Sequence(p, out);
         } else {
-            out = decodeEscape(p, out);
+            // A run of plain characters (texts of definitions are long runs between escaped
+            // line ends), widened at once.
+            const char* const stop = std::max(plainRunEnd(p, span.close), p + 1);
+            out = widenAscii(p, stop, out);
+            p = stop;
         }
     }
     text.truncate(out - first);
@@ -504,10 +532,11 @@ public:
         return true;
     }
 
-    QString readString(bool* escaped = nullptr) {
+    // `unicodeEscaped`, when given, tells whether the string held a "\\u" escape.
+    QString readString(bool* unicodeEscaped = nullptr) {
         const StringSpan span = scanString(m_p, m_end);
-        if (escaped != nullptr)
-            *escaped = span.escaped;
+        if (unicodeEscaped != nullptr)
+            *unicodeEscaped = span.unicodeEscaped;
         QString text = decodeString(m_p, span, m_pool);
         m_p = span.close + 1;
         return text;
@@ -521,7 +550,7 @@ public:
 
     void enterObject() { enter(); }
     // Reads the next key and moves to its value; false (and past the object) at its end.
-    bool nextKey(Key& key) {
+    [[gnu::always_inline]] bool nextKey(Key& key) {
         if (!next('}'))
             return false;
         if (*m_p != '"')

@@ -43,8 +43,10 @@ QString describe(Json value) {
     return QStringLiteral("nothing");
 }
 
+} // namespace
+
 // Strings hold any Unicode text but U+0000; escapes can write it, and lone surrogates.
-void checkText(const QString& text, const Path& path) {
+void checkEscapedText(const QString& text, const Path& path) {
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         const QChar c = text[i];
@@ -60,8 +62,6 @@ void checkText(const QString& text, const Path& path) {
     }
 }
 
-} // namespace
-
 QString toText(const Path& path) {
     std::vector<const Path*> chain;
     for (const Path* p = &path; p != nullptr; p = p->parent)
@@ -75,9 +75,10 @@ QString toText(const Path& path) {
             text += QLatin1Char('.') + p.key;
         } else if (p.parent != nullptr) {
             if (isPlainKey(p.foundKey)) {
-                text += QLatin1Char('.') + p.foundKey;
+                text += QLatin1Char('.');
+                text += p.foundKey;
             } else {
-                QString quoted = p.foundKey;
+                QString quoted = p.foundKey.toString();
                 quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
                 quoted.replace(QLatin1Char('\''), QStringLiteral("\\'"));
                 text += QStringLiteral("['") + quoted + QStringLiteral("']");
@@ -102,10 +103,7 @@ void failExpected(const Path& path, const char* expected, Json value) {
          QStringLiteral("expected %1, found %2").arg(QLatin1StringView(expected), describe(value)));
 }
 
-std::int32_t readInteger(Json& value, const Path& path) {
-    std::int32_t plain = 0;
-    if (value.readPlainInteger(plain))
-        return plain;
+std::int32_t readOtherInteger(Json& value, const Path& path) {
     if (value.kind() != Json::Kind::Number)
         failExpected(path, "a whole number", value);
     const double d = value.readNumber();
@@ -126,22 +124,6 @@ float readNumber(Json& value, const Path& path) {
         fail(path, QStringLiteral("expected a number of magnitude at most 3.4028234e38, found ") +
                        numberText(d));
     return static_cast<float>(d);
-}
-
-bool readBool(Json& value, const Path& path) {
-    if (value.kind() != Json::Kind::Bool)
-        failExpected(path, "true or false", value);
-    return value.readBool();
-}
-
-QString readString(Json& value, const Path& path) {
-    if (value.kind() != Json::Kind::String)
-        failExpected(path, "a string", value);
-    bool escaped = false;
-    QString text = value.readString(&escaped);
-    if (escaped)
-        checkText(text, path);
-    return text;
 }
 
 std::vector<QString> readStrings(Json& value, const Path& path) {

@@ -20,12 +20,14 @@ namespace catalogue::detail::loader {
 struct Path {
     const Path* parent = nullptr;
     QLatin1StringView key;
-    QString foundKey; // a key as found in the file (unknown keys)
+    // A key as found in the file (unknown keys); the text outlives the path, which lives only
+    // for the failure it reports.
+    QStringView foundKey;
     qsizetype index = -1;
 
     Path child(QLatin1StringView k) const { return Path{this, k, {}, -1}; }
     Path child(const char* k) const { return child(QLatin1StringView(k)); }
-    Path unknownKey(const QString& k) const { return Path{this, {}, k, -1}; }
+    Path unknownKey(QStringView k) const { return Path{this, {}, k, -1}; }
     Path at(qsizetype i) const { return Path{this, {}, {}, i}; }
 };
 
@@ -46,10 +48,34 @@ QString numberText(double value);
 // "expected EXPECTED, found ..." (or "null is not allowed").
 [[noreturn]] void failExpected(const Path& path, const char* expected, Json value);
 
-std::int32_t readInteger(Json& value, const Path& path);
+// The ways of the readers below that are seldom taken: a number that is not a plain whole
+// number, a value of the wrong type, a string with "\\u" escapes (which may write U+0000 or a
+// lone surrogate).
+std::int32_t readOtherInteger(Json& value, const Path& path);
+void checkEscapedText(const QString& text, const Path& path);
+
+// The readers are inline: they run for nearly every value of a file.
+inline std::int32_t readInteger(Json& value, const Path& path) {
+    std::int32_t plain = 0;
+    if (value.readPlainInteger(plain))
+        return plain;
+    return readOtherInteger(value, path);
+}
 float readNumber(Json& value, const Path& path);
-bool readBool(Json& value, const Path& path);
-QString readString(Json& value, const Path& path);
+inline bool readBool(Json& value, const Path& path) {
+    if (value.kind() != Json::Kind::Bool)
+        failExpected(path, "true or false", value);
+    return value.readBool();
+}
+inline QString readString(Json& value, const Path& path) {
+    if (value.kind() != Json::Kind::String)
+        failExpected(path, "a string", value);
+    bool unicodeEscaped = false;
+    QString text = value.readString(&unicodeEscaped);
+    if (unicodeEscaped)
+        checkEscapedText(text, path);
+    return text;
+}
 std::vector<QString> readStrings(Json& value, const Path& path);
 
 // Calls each(item, itemPath) for every item of an array.

@@ -502,6 +502,38 @@ TEST_F(CatalogueTest, WholeNumbersAndEscapedKeysReadAsWritten) {
     }
 }
 
+// Texts short and long (the short ones shared from a pool, read twice here), plain, in UTF-8
+// and with escapes between runs of plain characters, read as written.
+TEST_F(CatalogueTest, TextsReadAsWritten) {
+    const QByteArray sixty(60, 'x');
+    const struct {
+        QByteArray json;  // between the quotes
+        QByteArray utf8;  // the text expected
+    } cases[] = {
+        {"plain", "plain"},
+        {sixty, sixty},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+        {sixty + "caf\xc3\xa9", sixty + "caf\xc3\xa9"},
+        {"first line of a definition\\r\\nsecond line of the same text\\r\\n",
+         "first line of a definition\r\nsecond line of the same text\r\n"},
+        {"\\u00e9t\\u00e9 and a run of plain text \\ud83d\\ude00 \xf0\x9f\x98\x80 end",
+         "\xc3\xa9t\xc3\xa9 and a run of plain text \xf0\x9f\x98\x80 \xf0\x9f\x98\x80 end"},
+        {"tab\\there \\\"quoted\\\" back\\\\slash \\/ \\b\\f", "tab\there \"quoted\" back\\slash / \b\f"},
+        {"\\n\xc3\xa9seventeen chars...\xe2\x82\xac", "\n\xc3\xa9seventeen chars...\xe2\x82\xac"},
+    };
+    for (const auto& c : cases) {
+        auto app = createApplication();
+        const QByteArray bytes = withDatabase(R"("createDate": ")" + c.json +
+                                              R"(", "primaryFilePath": ")" + c.json + "\"");
+        app->loadSnapshotData(bytes, QStringLiteral("t.json"));
+        auto server = app->createServer();
+        server->connect(QStringLiteral("HARBOR"), QStringLiteral("sa"), QStringLiteral("sa"));
+        const Database& db = server->databases().item(1);
+        EXPECT_EQ(db.createDate(), QString::fromUtf8(c.utf8)) << c.json.constData();
+        EXPECT_EQ(db.primaryFilePath(), QString::fromUtf8(c.utf8)) << c.json.constData();
+    }
+}
+
 // A refused file leaves what was loaded before as it was.
 TEST_F(CatalogueTest, RefusedFileLeavesEarlierSnapshotsAlone) {
     auto app = createApplication();
