@@ -245,7 +245,7 @@ private:
 // behind it. A catalogue module answers the version it was built with; the program creates
 // nothing from a module of another version. Raise it with every change to this header, to
 // Nodes.h or to ApplicationSettings.
-inline constexpr int kInterfaceVersion = 3;
+inline constexpr int kInterfaceVersion = 4;
 
 // Servers beyond the loaded snapshots: a live server reached through a database driver. The
 // program installs one at start-up; the server listing adds its names, and connect() asks it
