@@ -507,8 +507,8 @@ TEST_F(CatalogueTest, WholeNumbersAndEscapedKeysReadAsWritten) {
 TEST_F(CatalogueTest, TextsReadAsWritten) {
     const QByteArray sixty(60, 'x');
     const struct {
-        QByteArray json;  // between the quotes
-        QByteArray utf8;  // the text expected
+        QByteArray json; // between the quotes
+        QByteArray utf8; // the text expected
     } cases[] = {
         {"plain", "plain"},
         {sixty, sixty},
@@ -518,7 +518,8 @@ TEST_F(CatalogueTest, TextsReadAsWritten) {
          "first line of a definition\r\nsecond line of the same text\r\n"},
         {"\\u00e9t\\u00e9 and a run of plain text \\ud83d\\ude00 \xf0\x9f\x98\x80 end",
          "\xc3\xa9t\xc3\xa9 and a run of plain text \xf0\x9f\x98\x80 \xf0\x9f\x98\x80 end"},
-        {"tab\\there \\\"quoted\\\" back\\\\slash \\/ \\b\\f", "tab\there \"quoted\" back\\slash / \b\f"},
+        {"tab\\there \\\"quoted\\\" back\\\\slash \\/ \\b\\f",
+         "tab\there \"quoted\" back\\slash / \b\f"},
         {"\\n\xc3\xa9seventeen chars...\xe2\x82\xac", "\n\xc3\xa9seventeen chars...\xe2\x82\xac"},
     };
     for (const auto& c : cases) {
