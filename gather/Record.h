@@ -296,14 +296,17 @@ inline std::size_t MaxBytes(const Decimal&) {
     return Decimal::kBlock;
 }
 
-// Writes a value at `at` as Record writes it, after a "|" unless it is the record's first
-// (`separate` 0), and moves `at` past it; false for a text that needs a change, of which some
-// bytes may have been written.
+// The "|" before a value, written always and kept unless the value is the record's first
+// (`separate` 0); the values after it are separated.
 [[gnu::always_inline]] inline void PutSeparator(char*& at, int& separate) {
     *at = '|';
     at += separate;
     separate = 1;
 }
+
+// Writes a value at `at` as Record writes it, after a "|" unless it is the record's first
+// (`separate` 0), and moves `at` past it; false for a text that needs a change, of which some
+// bytes may have been written.
 [[gnu::always_inline]] inline bool PutPlain(char*& at, int& separate, std::int32_t number) {
     PutSeparator(at, separate);
     // Ids, sizes and counts are mostly one or two digits.

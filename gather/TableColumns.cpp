@@ -6,6 +6,8 @@
 #include "platform/RuntimeError.h"
 #include "platform/catalogue/Catalogue.h"
 
+#include <iterator>
+
 namespace {
 
 // The flags of TableIndexProperties, in field order, each "True" when the index type has any
@@ -115,6 +117,7 @@ void WriteTableIndexes(const catalogue::Table& table, bool withProperties,
             const std::int32_t spaceUsed = index.spaceUsedKb();
             const std::int32_t type = index.type();
             const auto flag = [type](std::size_t at) { return (type & kIndexTypeFlags[at]) != 0; };
+            static_assert(std::size(kIndexTypeFlags) == 7, "one flag(n) below for each flag");
             p.all(id, indexId, filegroup, fillFactor, fullTextKey, spaceUsed, flag(0), flag(1),
                   flag(2), flag(3), flag(4), flag(5), flag(6));
             p.done();

@@ -448,8 +448,6 @@ protected:
     ~DatabaseOptions() = default;
 };
 
-// One entry of a permission list. For an object's entries, the object fields answer the object
-// the entry is stored with; for database-wide entries, the entry's own object fields.
 // The values of a permission entry that the reports list, texts by reference; the object's
 // type is a name of its own (objectTypeName) or, for an object's entries, its kind.
 struct PermissionValues {
@@ -469,6 +467,8 @@ struct DependencyRow {
     const QString* owner = nullptr;
 };
 
+// One entry of a permission list. For an object's entries, the object fields answer the object
+// the entry is stored with; for database-wide entries, the entry's own object fields.
 class Permission {
 public:
     // All values at once; false where the snapshot marks some read of the entry as failing:
