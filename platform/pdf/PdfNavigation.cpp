@@ -140,6 +140,13 @@ private:
     std::vector<Box> m_boxes;
 };
 
+// Where an object of the file lies: its number, generation and offset.
+struct XrefEntry {
+    int object = 0;
+    int generation = 0;
+    long long offset = 0;
+};
+
 // The objects of an incremental update: new ones numbered from the file's size on, and new
 // texts of objects the file has.
 class Update {
@@ -157,25 +164,42 @@ public:
     }
 
     // The update's objects, cross-reference section and trailer, for a file whose first
-    // `base` bytes are the old file.
-    const std::string& finish(long long base, const std::string& trailer) {
-        std::sort(m_offsets.begin(), m_offsets.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    // `base` bytes are the old file. With `old` (every object of the old file) the section is
+    // a whole table that replaces the file's own; without it, it lists the update's objects
+    // and the trailer points back to the file's table.
+    const std::string& finish(long long base, const std::string& trailer,
+                              std::vector<XrefEntry> old) {
+        const bool whole = !old.empty();
+        for (const auto& [id, at] : m_offsets)
+            old.push_back({id.getObj(), id.getGen(), base + static_cast<long long>(at)});
+        // The update's text of an object replaces the file's.
+        std::stable_sort(old.begin(), old.end(), [](const XrefEntry& a, const XrefEntry& b) {
+            return a.object < b.object;
+        });
+        std::vector<XrefEntry> entries;
+        if (whole)
+            entries.push_back({0, 65535, -1}); // the head of the (empty) list of free objects
+        for (std::size_t i = 0; i < old.size(); ++i)
+            if (i + 1 == old.size() || old[i + 1].object != old[i].object)
+                if (old[i].object > 0)
+                    entries.push_back(old[i]);
+
         const long long xref = base + static_cast<long long>(m_text.size());
         m_text += "xref\n";
-        for (std::size_t i = 0; i < m_offsets.size();) {
+        for (std::size_t i = 0; i < entries.size();) {
             std::size_t end = i + 1;
-            while (end < m_offsets.size() &&
-                   m_offsets[end].first.getObj() == m_offsets[end - 1].first.getObj() + 1)
+            while (end < entries.size() && entries[end].object == entries[end - 1].object + 1)
                 ++end;
-            m_text +=
-                std::to_string(m_offsets[i].first.getObj()) + ' ' + std::to_string(end - i) + '\n';
+            m_text += std::to_string(entries[i].object) + ' ' + std::to_string(end - i) + '\n';
             for (; i < end; ++i) {
                 // Every entry is exactly 20 bytes.
                 std::array<char, 48> entry{};
-                std::snprintf(entry.data(), entry.size(), "%010lld %05d n\r\n",
-                              base + static_cast<long long>(m_offsets[i].second),
-                              m_offsets[i].first.getGen());
+                if (entries[i].offset < 0)
+                    std::snprintf(entry.data(), entry.size(), "0000000000 %05d f\r\n",
+                                  entries[i].generation);
+                else
+                    std::snprintf(entry.data(), entry.size(), "%010lld %05d n\r\n",
+                                  entries[i].offset, entries[i].generation);
                 m_text += entry.data();
             }
         }
@@ -395,6 +419,18 @@ void copyInto(QFile& out, const Source& source, const QString& target) {
         throw RuntimeError(err::kPathFileAccess, in.errorString() + ": " + source.path);
 }
 
+// Every object of a file that qpdf read, where each lies; empty when some object lies in an
+// object stream (which a plain table cannot name).
+std::vector<XrefEntry> objectsOf(QPDF& pdf) {
+    std::vector<XrefEntry> objects;
+    for (const auto& [id, entry] : pdf.getXRefTable()) {
+        if (entry.getType() != 1)
+            return {};
+        objects.push_back({id.getObj(), id.getGen(), entry.getOffset()});
+    }
+    return objects;
+}
+
 } // namespace
 
 void addNavigation(const QString& path, const Navigation& navigation) {
@@ -405,15 +441,23 @@ void addNavigation(const QString& path, const Navigation& navigation) {
         auto pdf = std::make_unique<QPDF>();
         pdf->setSuppressWarnings(true);
         pdf->processFile(name.constData());
-        if (source.xref < 0 || pdf->isEncrypted() || pdf->anyWarnings()) {
-            // Not as the painter writes them (a cross-reference stream, encryption, a damaged
-            // table qpdf had to rebuild): the same document with a plain table first.
+        // A file whose table qpdf had to rebuild gets a whole new table in the update. The
+        // painter's own files need it beyond 2 GB, where it writes offsets as negative numbers.
+        std::vector<XrefEntry> objects;
+        if (pdf->anyWarnings())
+            objects = objectsOf(*pdf);
+        const bool asItIs =
+            objects.empty() ? source.xref >= 0 && !pdf->anyWarnings() : !pdf->isEncrypted();
+        if (!asItIs) {
+            // Not as the painter writes them (a cross-reference stream, object streams,
+            // encryption): the same document with a plain table first.
             QPDFWriter writer(*pdf);
             writer.setOutputMemory();
             writer.setObjectStreamMode(qpdf_o_disable);
             writer.setPreserveEncryption(false);
             writer.write();
             source.rewritten = writer.getBufferSharedPointer();
+            objects.clear();
             pdf = std::make_unique<QPDF>();
             pdf->setSuppressWarnings(true);
             pdf->processMemoryFile("rewritten",
@@ -453,10 +497,12 @@ void addNavigation(const QString& path, const Navigation& navigation) {
             if (key != "/Size" && key != "/Prev" && key != "/XRefStm" && key != "/Root" &&
                 key != "/Info")
                 next.replaceKey(key, value);
-        const std::string nextTrailer =
-            withEntries(next, "/Size " + std::to_string(update.size()) + " /Root " +
-                                  reference(root.getObjGen()) + " /Info " + reference(info) +
-                                  " /Prev " + std::to_string(source.xref));
+        std::string entries = "/Size " + std::to_string(update.size()) + " /Root " +
+                              reference(root.getObjGen()) + " /Info " + reference(info);
+        if (objects.empty())
+            entries += " /Prev " + std::to_string(source.xref);
+        const std::string nextTrailer = withEntries(next, entries);
+        pdf.reset(); // what qpdf read is no longer needed
 
         writeFileReplacing(path, [&](const QString& temporary) {
             QFile out(temporary);
@@ -466,7 +512,7 @@ void addNavigation(const QString& path, const Navigation& navigation) {
             // The update starts on a line of its own.
             if (!out.write("\n", 1))
                 throw RuntimeError(err::kPathFileAccess, out.errorString() + ": " + path);
-            const std::string& text = update.finish(out.pos(), nextTrailer);
+            const std::string& text = update.finish(out.pos(), nextTrailer, std::move(objects));
             if (out.write(text.data(), static_cast<qint64>(text.size())) !=
                     static_cast<qint64>(text.size()) ||
                 !out.flush())

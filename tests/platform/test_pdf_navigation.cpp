@@ -52,12 +52,36 @@ void walk(QPDF& pdf, std::vector<QPDFOutlineObjectHelper> items, int depth,
     }
 }
 
-// The painter's file as it is, and the same document as other writers leave it: with a
-// cross-reference stream and object streams (written again before the update), and with a page
-// that has no list of annotations (its dictionary gets one).
-enum class Source { Painted, ObjectStreams, PageWithoutAnnotations };
+// The painter's file as it is; as the painter writes a file beyond 2 GB, every offset in its
+// table as a negative 32-bit number (qpdf rebuilds the table, the update gets a whole one); and
+// the same document as other writers leave it: with a cross-reference stream and object streams
+// (written again before the update), and with a page that has no list of annotations (its
+// dictionary gets one).
+enum class Source { Painted, OffsetsPast2GB, ObjectStreams, PageWithoutAnnotations };
+
+QByteArray withNegativeOffsets(const QByteArray& pdf) {
+    const qsizetype table = pdf.lastIndexOf("\nxref\n") + 1;
+    QByteArray out = pdf.left(table);
+    const auto negative = [](qint64 offset) {
+        return QByteArray::number(offset - (qint64(1) << 32));
+    };
+    const QList<QByteArray> lines = pdf.mid(table).split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        if (line.size() >= 18 && line.at(10) == ' ' && line.contains(" n"))
+            line = negative(line.left(10).toLongLong()) + line.mid(10);
+        else if (i > 0 && lines[i - 1] == "startxref")
+            line = negative(table);
+        out += line;
+        if (i + 1 < lines.size())
+            out += '\n';
+    }
+    return out;
+}
 
 QByteArray rewritten(const QString& path, Source source) {
+    if (source == Source::OffsetsPast2GB)
+        return withNegativeOffsets(testing_support::readFile(path));
     QPDF pdf;
     pdf.processFile(QFile::encodeName(path).constData());
     if (source == Source::PageWithoutAnnotations)
@@ -146,6 +170,9 @@ TEST_P(PdfNavigationSources, OutlineLinksAndInformationReadBack) {
     auto xmp = pdf.getRoot().getKey("/Metadata").getStreamData();
     const std::string metadata(reinterpret_cast<const char*>(xmp->getBuffer()), xmp->getSize());
     EXPECT_NE(metadata.find("Chandlery – ü"), std::string::npos);
+    // Every object lies where the table says.
+    for (QPDFObjectHandle object : pdf.getAllObjects())
+        EXPECT_NE(object.getTypeCode(), ::ot_null) << object.getObjGen().unparse(' ');
     EXPECT_FALSE(pdf.anyWarnings());
 
     // Poppler reads the same file: the text on its pages and the information.
@@ -165,8 +192,8 @@ TEST_P(PdfNavigationSources, OutlineLinksAndInformationReadBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PdfNavigationSources,
-                         testing::Values(Source::Painted, Source::ObjectStreams,
-                                         Source::PageWithoutAnnotations));
+                         testing::Values(Source::Painted, Source::OffsetsPast2GB,
+                                         Source::ObjectStreams, Source::PageWithoutAnnotations));
 
 // Added to a file that already has them, the navigation replaces the outline and information
 // and adds to the links: a second export step over the same file reads back the second set.
