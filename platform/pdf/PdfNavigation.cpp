@@ -91,7 +91,6 @@ public:
 
     bool has(int page) const { return page >= 1 && static_cast<std::size_t>(page) <= m_ids.size(); }
     std::size_t index(int page) const { return static_cast<std::size_t>(page - 1); }
-    QPDFObjGen id(std::size_t i) const { return m_ids[i]; }
     Handle object(std::size_t i) const { return m_pdf.getObjectByObjGen(m_ids[i]); }
 
     // The left and top edges of a page, in PDF units (from the bottom).
@@ -99,7 +98,7 @@ public:
         Box& box = m_boxes[i];
         if (!box.known) {
             Handle page = object(i);
-            if (!page.isPageObject()) {
+            if (!m_fromTree && !page.isPageObject()) {
                 // Not the flat list it looked like: every page is then found the long way.
                 readTree();
                 if (i >= m_ids.size())
@@ -133,9 +132,11 @@ private:
         for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(m_pdf).getAllPages())
             m_ids.push_back(page.getObjectHandle().getObjGen());
         m_boxes.assign(m_ids.size(), Box{});
+        m_fromTree = true;
     }
 
     QPDF& m_pdf;
+    bool m_fromTree = false;
     std::vector<QPDFObjGen> m_ids;
     std::vector<Box> m_boxes;
 };

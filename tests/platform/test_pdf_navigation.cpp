@@ -55,9 +55,31 @@ void walk(QPDF& pdf, std::vector<QPDFOutlineObjectHelper> items, int depth,
 // The painter's file as it is; as the painter writes a file beyond 2 GB, every offset in its
 // table as a negative 32-bit number (qpdf rebuilds the table, the update gets a whole one); and
 // the same document as other writers leave it: with a cross-reference stream and object streams
-// (written again before the update), and with a page that has no list of annotations (its
-// dictionary gets one).
-enum class Source { Painted, OffsetsPast2GB, ObjectStreams, PageWithoutAnnotations };
+// (written again before the update), with a page that has no list of annotations (its
+// dictionary gets one), and with pages 2 and 3 in a node of their own beside an empty one, so
+// that the page list's length still matches its count but is not the list of pages.
+enum class Source { Painted, OffsetsPast2GB, ObjectStreams, PageWithoutAnnotations, NestedPages };
+
+void nestPages(QPDF& pdf) {
+    QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+    QPDFObjectHandle kids = root.getKey("/Kids");
+    auto node = [&](std::vector<QPDFObjectHandle> pages) {
+        QPDFObjectHandle made = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        made.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
+        made.replaceKey("/Parent", root);
+        made.replaceKey("/Count",
+                        QPDFObjectHandle::newInteger(static_cast<long long>(pages.size())));
+        for (auto& page : pages)
+            page.replaceKey("/Parent", made);
+        made.replaceKey("/Kids", QPDFObjectHandle::newArray(pages));
+        return made;
+    };
+    const QPDFObjectHandle first = kids.getArrayItem(0);
+    const QPDFObjectHandle last = kids.getArrayItem(3);
+    root.replaceKey(
+        "/Kids", QPDFObjectHandle::newArray(
+                     {first, node({kids.getArrayItem(1), kids.getArrayItem(2)}), last, node({})}));
+}
 
 QByteArray withNegativeOffsets(const QByteArray& pdf) {
     const qsizetype table = pdf.lastIndexOf("\nxref\n") + 1;
@@ -86,6 +108,8 @@ QByteArray rewritten(const QString& path, Source source) {
     pdf.processFile(QFile::encodeName(path).constData());
     if (source == Source::PageWithoutAnnotations)
         QPDFPageDocumentHelper(pdf).getAllPages()[0].getObjectHandle().removeKey("/Annots");
+    if (source == Source::NestedPages)
+        nestPages(pdf);
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
     writer.setObjectStreamMode(source == Source::ObjectStreams ? qpdf_o_generate : qpdf_o_disable);
@@ -193,7 +217,8 @@ TEST_P(PdfNavigationSources, OutlineLinksAndInformationReadBack) {
 
 INSTANTIATE_TEST_SUITE_P(Files, PdfNavigationSources,
                          testing::Values(Source::Painted, Source::OffsetsPast2GB,
-                                         Source::ObjectStreams, Source::PageWithoutAnnotations));
+                                         Source::ObjectStreams, Source::PageWithoutAnnotations,
+                                         Source::NestedPages));
 
 // Added to a file that already has them, the navigation replaces the outline and information
 // and adds to the links: a second export step over the same file reads back the second set.
