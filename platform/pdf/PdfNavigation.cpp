@@ -98,7 +98,9 @@ public:
         Box& box = m_boxes[i];
         if (!box.known) {
             Handle page = object(i);
-            if (!m_fromTree && !page.isPageObject()) {
+            // (qpdf's own isPageObject() reads every page of the file to answer.)
+            Handle type = page.isDictionary() ? page.getKey("/Type") : Handle::newNull();
+            if (!m_fromTree && !(type.isName() && type.getName() == "/Page")) {
                 // Not the flat list it looked like: every page is then found the long way.
                 readTree();
                 if (i >= m_ids.size())
