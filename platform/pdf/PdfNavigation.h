@@ -46,8 +46,10 @@ struct Navigation {
     DocumentInfo info;
 };
 
-// Adds the outline, the links and the document information to the PDF file at `path`, which
-// it rewrites. Entries and links that name a page the file does not have are left out. Raises
+// Adds the outline, the links and the document information to the PDF file at `path`: the
+// file is replaced by its old bytes followed by an update that holds them (a file that cannot
+// take an update as it is, with a cross-reference stream say, is written again first). Entries
+// and links that name a page the file does not have are left out. Raises
 // platform::RuntimeError when the file cannot be read as a PDF or cannot be written.
 void addNavigation(const QString& path, const Navigation& navigation);
 
