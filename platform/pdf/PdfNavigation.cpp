@@ -313,15 +313,11 @@ void addLinks(Update& update, PageTable& pages, const std::vector<LinkArea>& lin
         if (annots.isArray())
             for (Handle item : annots.aitems())
                 kept += ' ' + item.unparse();
-        const std::string list = '[' + kept + added + " ]";
-        if (annots.isIndirect() && annots.isArray()) {
-            // The page's own list, a separate object (as the painter writes it), gets the links.
-            update.add(annots.getObjGen(), list);
-        } else {
-            Handle copy = page.shallowCopy();
-            copy.removeKey("/Annots");
-            update.add(page.getObjGen(), withEntries(copy, "/Annots " + list));
-        }
+        // The page gets a list of its own: the painter gives each page one, but in other files
+        // one list object may serve several pages, which would all get the links.
+        Handle copy = page.shallowCopy();
+        copy.removeKey("/Annots");
+        update.add(page.getObjGen(), withEntries(copy, "/Annots [" + kept + added + " ]"));
     }
 }
 

@@ -56,9 +56,17 @@ void walk(QPDF& pdf, std::vector<QPDFOutlineObjectHelper> items, int depth,
 // table as a negative 32-bit number (qpdf rebuilds the table, the update gets a whole one); and
 // the same document as other writers leave it: with a cross-reference stream and object streams
 // (written again before the update), with a page that has no list of annotations (its
-// dictionary gets one), and with pages 2 and 3 in a node of their own beside an empty one, so
-// that the page list's length still matches its count but is not the list of pages.
-enum class Source { Painted, OffsetsPast2GB, ObjectStreams, PageWithoutAnnotations, NestedPages };
+// dictionary gets one), with one list of annotations shared by every page (a page's links stay
+// on that page), and with pages 2 and 3 in a node of their own beside an empty one, so that the
+// page list's length still matches its count but is not the list of pages.
+enum class Source {
+    Painted,
+    OffsetsPast2GB,
+    ObjectStreams,
+    PageWithoutAnnotations,
+    SharedAnnotations,
+    NestedPages
+};
 
 void nestPages(QPDF& pdf) {
     QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
@@ -108,6 +116,11 @@ QByteArray rewritten(const QString& path, Source source) {
     pdf.processFile(QFile::encodeName(path).constData());
     if (source == Source::PageWithoutAnnotations)
         QPDFPageDocumentHelper(pdf).getAllPages()[0].getObjectHandle().removeKey("/Annots");
+    if (source == Source::SharedAnnotations) {
+        QPDFObjectHandle shared = pdf.makeIndirectObject(QPDFObjectHandle::newArray());
+        for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages())
+            page.getObjectHandle().replaceKey("/Annots", shared);
+    }
     if (source == Source::NestedPages)
         nestPages(pdf);
     QPDFWriter writer(pdf);
@@ -218,7 +231,7 @@ TEST_P(PdfNavigationSources, OutlineLinksAndInformationReadBack) {
 INSTANTIATE_TEST_SUITE_P(Files, PdfNavigationSources,
                          testing::Values(Source::Painted, Source::OffsetsPast2GB,
                                          Source::ObjectStreams, Source::PageWithoutAnnotations,
-                                         Source::NestedPages));
+                                         Source::SharedAnnotations, Source::NestedPages));
 
 // Added to a file that already has them, the navigation replaces the outline and information
 // and adds to the links: a second export step over the same file reads back the second set.
