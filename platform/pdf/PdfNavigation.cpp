@@ -445,8 +445,8 @@ void addNavigation(const QString& path, const Navigation& navigation) {
         std::vector<XrefEntry> objects;
         if (pdf->anyWarnings())
             objects = objectsOf(*pdf);
-        const bool asItIs =
-            objects.empty() ? source.xref >= 0 && !pdf->anyWarnings() : !pdf->isEncrypted();
+        const bool asItIs = !pdf->isEncrypted() &&
+                            (objects.empty() ? source.xref >= 0 && !pdf->anyWarnings() : true);
         if (!asItIs) {
             // Not as the painter writes them (a cross-reference stream, object streams,
             // encryption): the same document with a plain table first.

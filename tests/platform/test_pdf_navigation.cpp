@@ -55,14 +55,16 @@ void walk(QPDF& pdf, std::vector<QPDFOutlineObjectHelper> items, int depth,
 // The painter's file as it is; as the painter writes a file beyond 2 GB, every offset in its
 // table as a negative 32-bit number (qpdf rebuilds the table, the update gets a whole one); and
 // the same document as other writers leave it: with a cross-reference stream and object streams
-// (written again before the update), with a page that has no list of annotations (its
-// dictionary gets one), with one list of annotations shared by every page (a page's links stay
-// on that page), and with pages 2 and 3 in a node of their own beside an empty one, so that the
-// page list's length still matches its count but is not the list of pages.
+// (written again before the update), encrypted with an empty user password (written again
+// without the encryption, as the update's objects are plain), with a page that has no list of
+// annotations (its dictionary gets one), with one list of annotations shared by every page (a
+// page's links stay on that page), and with pages 2 and 3 in a node of their own beside an empty
+// one, so that the page list's length still matches its count but is not the list of pages.
 enum class Source {
     Painted,
     OffsetsPast2GB,
     ObjectStreams,
+    Encrypted,
     PageWithoutAnnotations,
     SharedAnnotations,
     NestedPages
@@ -126,6 +128,9 @@ QByteArray rewritten(const QString& path, Source source) {
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
     writer.setObjectStreamMode(source == Source::ObjectStreams ? qpdf_o_generate : qpdf_o_disable);
+    if (source == Source::Encrypted)
+        writer.setR6EncryptionParameters("", "owner", true, true, true, true, true, true,
+                                         qpdf_r3p_full, true);
     writer.write();
     auto buffer = writer.getBufferSharedPointer();
     return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
@@ -163,7 +168,7 @@ TEST_P(PdfNavigationSources, OutlineLinksAndInformationReadBack) {
     platform::pdf::addNavigation(path, navigation);
 
     const QByteArray after = testing_support::readFile(path);
-    if (GetParam() != Source::ObjectStreams) {
+    if (GetParam() != Source::ObjectStreams && GetParam() != Source::Encrypted) {
         EXPECT_TRUE(after.startsWith(before));
     }
     QPDF pdf;
@@ -230,8 +235,9 @@ TEST_P(PdfNavigationSources, OutlineLinksAndInformationReadBack) {
 
 INSTANTIATE_TEST_SUITE_P(Files, PdfNavigationSources,
                          testing::Values(Source::Painted, Source::OffsetsPast2GB,
-                                         Source::ObjectStreams, Source::PageWithoutAnnotations,
-                                         Source::SharedAnnotations, Source::NestedPages));
+                                         Source::ObjectStreams, Source::Encrypted,
+                                         Source::PageWithoutAnnotations, Source::SharedAnnotations,
+                                         Source::NestedPages));
 
 // Added to a file that already has them, the navigation replaces the outline and information
 // and adds to the links: a second export step over the same file reads back the second set.
