@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The navigation is appended to the painted file as an incremental update (a PDF's own way of
 // changing a finished file: the changed and new objects after the old ones, with a cross-
@@ -52,8 +53,13 @@ std::string number(double value) {
     return std::string(text.data(), result.ptr);
 }
 
+// "N G": an object's number and generation, as references and object headers write them.
+std::string numbered(QPDFObjGen id) {
+    return std::to_string(id.getObj()) + ' ' + std::to_string(id.getGen());
+}
+
 std::string reference(QPDFObjGen id) {
-    return std::to_string(id.getObj()) + ' ' + std::to_string(id.getGen()) + " R";
+    return numbered(id) + " R";
 }
 
 // The text of a dictionary with `more` ("/Key value ...") added at its end.
@@ -86,7 +92,8 @@ public:
         }
         if (m_ids.empty())
             readTree();
-        m_boxes.resize(m_ids.size());
+        else
+            m_boxes.resize(m_ids.size());
     }
 
     bool has(int page) const { return page >= 1 && static_cast<std::size_t>(page) <= m_ids.size(); }
@@ -161,7 +168,7 @@ public:
 
     void add(QPDFObjGen id, std::string_view body) {
         m_offsets.emplace_back(id, m_text.size());
-        m_text += std::to_string(id.getObj()) + ' ' + std::to_string(id.getGen()) + " obj\n";
+        m_text += numbered(id) + " obj\n";
         m_text += body;
         m_text += "\nendobj\n";
     }
@@ -221,19 +228,21 @@ private:
 // outline's root.
 QPDFObjGen addOutline(Update& update, PageTable& pages, const std::vector<OutlineEntry>& entries) {
     struct Item {
+        Item(QPDFObjGen object, std::string text, int depth)
+            : id(object), body(std::move(text)), level(depth) {}
         QPDFObjGen id;
         std::string body; // title and destination
         int level = 0;
         QPDFObjGen parent, prev, next, first, last;
         long long count = 0;
+        std::vector<std::size_t> kids; // while the item is open
     };
-    std::vector<Item> items{{update.reserve(), "/Type /Outlines", 0, {}, {}, {}, {}, {}, 0}};
+    std::vector<Item> items;
+    items.emplace_back(update.reserve(), "/Type /Outlines", 0);
     std::vector<std::size_t> stack{0};
-    // The item's children are known when it closes.
-    std::vector<std::vector<std::size_t>> children{{}};
 
     auto close = [&](std::size_t node) {
-        const auto& kids = children[node];
+        const std::vector<std::size_t> kids = std::move(items[node].kids);
         if (kids.empty())
             return;
         Item& item = items[node];
@@ -251,8 +260,6 @@ QPDFObjGen addOutline(Update& update, PageTable& pages, const std::vector<Outlin
         // children.
         const auto count = static_cast<long long>(kids.size());
         item.count = item.level == 0 ? count : -count;
-        children[node].clear();
-        children[node].shrink_to_fit();
     };
 
     for (const OutlineEntry& entry : entries) {
@@ -263,11 +270,11 @@ QPDFObjGen addOutline(Update& update, PageTable& pages, const std::vector<Outlin
             close(stack.back());
             stack.pop_back();
         }
-        const std::string body = "/Title " + Handle::newUnicodeString(utf8(entry.title)).unparse() +
-                                 " /Dest " + pages.destination(entry.target);
-        items.push_back({update.reserve(), body, level, {}, {}, {}, {}, {}, 0});
-        children.emplace_back();
-        children[stack.back()].push_back(items.size() - 1);
+        items.emplace_back(update.reserve(),
+                           "/Title " + Handle::newUnicodeString(utf8(entry.title)).unparse() +
+                               " /Dest " + pages.destination(entry.target),
+                           level);
+        items[stack.back()].kids.push_back(items.size() - 1);
         stack.push_back(items.size() - 1);
     }
     while (!stack.empty()) {
@@ -393,7 +400,7 @@ long long lastXrefTable(const QString& path) {
 struct Source {
     QString path;
     std::shared_ptr<Buffer> rewritten;
-    long long xref = -1;
+    long long xref = -1; // the file's last table, which an update of a few objects points back to
 };
 
 void copyInto(QFile& out, const Source& source, const QString& target) {
@@ -445,8 +452,8 @@ void addNavigation(const QString& path, const Navigation& navigation) {
         std::vector<XrefEntry> objects;
         if (pdf->anyWarnings())
             objects = objectsOf(*pdf);
-        const bool asItIs = !pdf->isEncrypted() &&
-                            (objects.empty() ? source.xref >= 0 && !pdf->anyWarnings() : true);
+        const bool asItIs =
+            !pdf->isEncrypted() && (!objects.empty() || (source.xref >= 0 && !pdf->anyWarnings()));
         if (!asItIs) {
             // Not as the painter writes them (a cross-reference stream, object streams,
             // encryption): the same document with a plain table first.
@@ -456,19 +463,13 @@ void addNavigation(const QString& path, const Navigation& navigation) {
             writer.setPreserveEncryption(false);
             writer.write();
             source.rewritten = writer.getBufferSharedPointer();
-            objects.clear();
             pdf = std::make_unique<QPDF>();
             pdf->setSuppressWarnings(true);
             pdf->processMemoryFile("rewritten",
                                    reinterpret_cast<const char*>(source.rewritten->getBuffer()),
                                    source.rewritten->getSize());
-            const std::string_view bytes(
-                reinterpret_cast<const char*>(source.rewritten->getBuffer()),
-                source.rewritten->getSize());
-            const auto at = bytes.rfind("startxref");
-            source.xref = at == std::string_view::npos
-                              ? -1
-                              : std::stoll(std::string(bytes.substr(at + 9, 32)));
+            // Its table, which qpdf has just read, goes whole into the update.
+            objects = objectsOf(*pdf);
         }
 
         Handle trailer = pdf->getTrailer();
